@@ -1,0 +1,123 @@
+#include "ui/surface.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+Surface::Surface(int width, int height) { Resize(width, height); }
+
+void Surface::Attach() {
+    width_ = image_.width();
+    height_ = image_.height();
+    bits_ = image_.isNull() ? nullptr : image_.bits();
+    stride_ = image_.bytesPerLine();
+}
+
+void Surface::Resize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_ && !image_.isNull()) {
+        return;
+    }
+    QImage next;
+    if (width > 0 && height > 0) {
+        next = QImage(width, height, QImage::Format_RGB32);
+        next.fill(0xff000000u);
+        if (!image_.isNull()) {
+            QPainter p(&next);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, image_);
+        }
+    }
+    image_ = next;
+    Attach();
+}
+
+void Surface::SetForeColor(int32_t color) {
+    foreColor_ = color;
+    foreRgb_ = ToRgb(color);
+}
+
+int Surface::Round(float v) {
+    // Pixel positions round to the nearest whole pixel; anything beyond the int range is far
+    // outside every surface.
+    if (!(v > -1.0e9f && v < 1.0e9f)) {
+        return -1;
+    }
+    return static_cast<int>(std::lrintf(v));
+}
+
+void Surface::PSetRgb(float x, float y, uint32_t rgb) {
+    const int px = Round(x);
+    const int py = Round(y);
+    if (drawWidth_ <= 1) {
+        SetPixelRgb(px, py, rgb);
+        return;
+    }
+    if (image_.isNull()) {
+        return;
+    }
+    // A wide dot is a filled round spot of DrawWidth pixels across.
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor::fromRgb(rgb), drawWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPoint(px, py);
+}
+
+void Surface::Line(float x1, float y1, float x2, float y2) {
+    if (!image_.isNull()) {
+        QPainter p(&image_);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(
+            QPen(QColor::fromRgb(foreRgb_), drawWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPoint(Round(x1), Round(y1)), QPoint(Round(x2), Round(y2)));
+    }
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void Surface::Cls() {
+    if (!image_.isNull()) {
+        image_.fill(ToRgb(backColor_));
+    }
+    currentX_ = 0;
+    currentY_ = 0;
+}
+
+void Surface::SetFont(const QFont& font) {
+    font_ = font;
+    // Text is drawn in exactly the fore colour: no blended edge pixels.
+    font_.setStyleStrategy(QFont::NoAntialias);
+}
+
+float Surface::TextWidth(const QString& text) const {
+    return static_cast<float>(QFontMetricsF(font_).horizontalAdvance(text));
+}
+
+float Surface::TextHeight(const QString& /*text*/) const {
+    return static_cast<float>(QFontMetricsF(font_).height());
+}
+
+void Surface::Print(const QString& text) {
+    if (!image_.isNull() && !text.isEmpty()) {
+        QPainter p(&image_);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setFont(font_);
+        p.setPen(QColor::fromRgb(foreRgb_));
+        const QFontMetricsF fm(font_);
+        p.drawText(QPointF(currentX_, currentY_ + fm.ascent()), text);
+    }
+    currentX_ = 0;
+    currentY_ += TextHeight(text);
+}
+
+void Surface::PaintPicture(const QImage& picture, float x, float y, float width, float height) {
+    if (image_.isNull() || picture.isNull()) {
+        return;
+    }
+    QPainter p(&image_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRectF(x, y, width, height), picture);
+}
