@@ -1,0 +1,36 @@
+#include "ui/fonts.h"
+
+#include <QStringList>
+
+namespace {
+const QString kGreetingFamily = QStringLiteral("华文彩云");
+const QString kMenuFamily = QStringLiteral("宋体");
+}  // namespace
+
+void InstallFontSubstitutions() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    // A Song face for the menu, a bold round face for the greeting.
+    QFont::insertSubstitutions(kMenuFamily,
+                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                                QStringLiteral("WenQuanYi Zen Hei")});
+    QFont::insertSubstitutions(
+        kGreetingFamily, {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")});
+}
+
+QFont GreetingFont() {
+    InstallFontSubstitutions();
+    QFont font(kGreetingFamily, 42, QFont::Bold);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+QFont MenuFont() {
+    InstallFontSubstitutions();
+    return QFont(kMenuFamily, 9, QFont::Bold);
+}

@@ -1,0 +1,5 @@
+#include "ui/frm_set.h"
+
+FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("参数设置"));
+}
