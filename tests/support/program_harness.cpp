@@ -1,0 +1,154 @@
+#include "support/program_harness.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+#ifndef DRIFTMERE_APP_DIR
+#error "DRIFTMERE_APP_DIR must name the built program folder"
+#endif
+#ifndef DRIFTMERE_SOURCE_DIR
+#error "DRIFTMERE_SOURCE_DIR must name the source tree"
+#endif
+#ifndef DRIFTMERE_X11_CLOSE
+#define DRIFTMERE_X11_CLOSE ""
+#endif
+
+ProgramUnderTest::ProgramUnderTest(bool withDefaults) : process_(std::make_unique<QProcess>()) {
+    const QString exe = dir_.filePath(QStringLiteral("driftmere"));
+    QFile::copy(QStringLiteral(DRIFTMERE_APP_DIR "/driftmere"), exe);
+    QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner | QFile::ExeGroup |
+                                   QFile::ExeOther | QFile::ReadOther);
+    QFile::setPermissions(dir_.path(),
+                          QFile::permissions(dir_.path()) | QFile::ExeOther | QFile::ReadOther);
+    if (withDefaults) {
+        QFile::copy(QStringLiteral(DRIFTMERE_SOURCE_DIR "/settings/default/config.ini"),
+                    dir_.filePath(QStringLiteral("config.ini")));
+        QFile::copy(QStringLiteral(DRIFTMERE_SOURCE_DIR "/ui/assets/snowtemp.bmp"),
+                    dir_.filePath(QStringLiteral("snowtemp.bmp")));
+    }
+    process_->setProcessChannelMode(QProcess::ForwardedChannels);
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+    Kill();
+}
+
+void ProgramUnderTest::WriteFile(const QString& name, const QByteArray& bytes) const {
+    QFile file(dir_.filePath(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(bytes);
+    }
+}
+
+QByteArray ProgramUnderTest::ReadFile(const QString& name) const {
+    QFile file(dir_.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ProgramUnderTest::RemoveFile(const QString& name) const {
+    QFile::remove(dir_.filePath(name));
+}
+
+bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnvironment) {
+    QStringList env = QProcess::systemEnvironment();
+    // A runtime folder of its own, so copies started by other tests do not count as running.
+    env << QStringLiteral("XDG_RUNTIME_DIR=") + runtime_.path();
+    env << extraEnvironment;
+    process_->setEnvironment(env);
+    process_->start(dir_.filePath(QStringLiteral("driftmere")), {});
+    if (!process_->waitForStarted(10000)) {
+        return false;
+    }
+    return !waitForWindow || WaitForWindow(QStringLiteral("Snow"), 20000);
+}
+
+bool ProgramUnderTest::WaitForExit(int msecs) {
+    return process_->state() == QProcess::NotRunning || process_->waitForFinished(msecs);
+}
+
+void ProgramUnderTest::Kill() {
+    if (process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}
+
+QImage ProgramUnderTest::GrabScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32)
+                  : QImage();
+}
+
+bool ProgramUnderTest::Xdotool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool ProgramUnderTest::Click(QPoint at, int button) {
+    return Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("click"),
+                    QString::number(button)});
+}
+
+bool ProgramUnderTest::Stroke(const QList<QPoint>& points, int button) {
+    if (points.isEmpty()) {
+        return false;
+    }
+    QStringList args{QStringLiteral("mousemove"), QString::number(points[0].x()),
+                     QString::number(points[0].y()), QStringLiteral("mousedown"),
+                     QString::number(button)};
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        args << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+             << QString::number(points[i].x()) << QString::number(points[i].y());
+    }
+    args << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mouseup")
+         << QString::number(button);
+    return Xdotool(args);
+}
+
+bool ProgramUnderTest::Key(const QString& keys) {
+    return Xdotool({QStringLiteral("key"), keys});
+}
+
+bool ProgramUnderTest::Type(const QString& text) {
+    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+bool ProgramUnderTest::RequestClose(const QString& windowName) {
+    QProcess p;
+    p.start(QStringLiteral(DRIFTMERE_X11_CLOSE), {windowName});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+bool ProgramUnderTest::WaitForWindow(const QString& windowName, int msecs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < msecs) {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--name"), QStringLiteral("^") + windowName + QStringLiteral("$")});
+        if (p.waitForFinished(5000) && p.exitCode() == 0 && !p.readAllStandardOutput().isEmpty()) {
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+int ProgramUnderTest::CountColor(const QImage& image, QRect area, QRgb color) {
+    int count = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += (line[x] & 0xffffffu) == (color & 0xffffffu) ? 1 : 0;
+        }
+    }
+    return count;
+}
