@@ -1,0 +1,1 @@
+driftmere_add_qtest(tst_picture_loader tst_picture_loader.cpp)
