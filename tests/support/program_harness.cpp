@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QThread>
 
@@ -49,6 +50,18 @@ QByteArray ProgramUnderTest::ReadFile(const QString& name) const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void ProgramUnderTest::MakeFolderReadOnlyForProgram() const {
+    const QString path = dir_.path();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                    QFile::ExeGroup);
+    for (const QString& name : QDir(path).entryList(QDir::Files)) {
+        const QString file = QDir(path).filePath(name);
+        QFile::setPermissions(file, (QFile::permissions(file) | QFile::ReadOther) &
+                                        ~(QFile::WriteOther | QFile::WriteGroup));
+    }
+}
+
 void ProgramUnderTest::RemoveFile(const QString& name) const {
     QFile::remove(dir_.filePath(name));
 }
@@ -59,7 +72,18 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
     env << QStringLiteral("XDG_RUNTIME_DIR=") + runtime_.path();
     env << extraEnvironment;
     process_->setEnvironment(env);
-    process_->start(dir_.filePath(QStringLiteral("driftmere")), {});
+    const QString exe = dir_.filePath(QStringLiteral("driftmere"));
+    if (asNobody_) {
+        // The runtime folder must be the program's to write, as it would be for a real user.
+        QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::WriteOther | QFile::ExeOther);
+        process_->start(QStringLiteral("setpriv"),
+                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                         QStringLiteral("--clear-groups"), exe});
+    } else {
+        process_->start(exe, {});
+    }
     if (!process_->waitForStarted(10000)) {
         return false;
     }

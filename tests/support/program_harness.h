@@ -23,6 +23,12 @@ class ProgramUnderTest {
 
     // Starts the program; with waitForWindow, returns once its window is on the screen.
     bool Start(bool waitForWindow = true, const QStringList& extraEnvironment = {});
+    // Runs the program as the unprivileged user nobody (with setpriv), so that a folder that is
+    // not writable for others really cannot be written, even when the tests run as root.
+    void SetRunAsNobody(bool nobody) { asNobody_ = nobody; }
+    // Takes away every write permission of others from the program folder (the program then
+    // cannot write it when run as nobody).
+    void MakeFolderReadOnlyForProgram() const;
     QProcess& Process() { return *process_; }
     bool WaitForExit(int msecs);
     void Kill();
@@ -47,4 +53,5 @@ class ProgramUnderTest {
     QTemporaryDir dir_;
     QTemporaryDir runtime_;
     std::unique_ptr<QProcess> process_;
+    bool asNobody_ = false;
 };
