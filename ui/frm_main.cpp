@@ -1,6 +1,8 @@
 #include "ui/frm_main.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -108,6 +110,7 @@ FrmMain::FrmMain(QRect geometry, RandomSource* random)
 
     // Pacing and presenting.
     clock_.start();
+    reportFrames_ = qEnvironmentVariableIsSet("DRIFTMERE_REPORT_FRAMES");
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, &waitLoop_, &QEventLoop::quit);
@@ -177,6 +180,13 @@ void FrmMain::SetTimer1Enabled(bool enabled) {
 
 void FrmMain::DoEvents() {
     ++framesDrawn_;
+    if (reportFrames_ && clock_.elapsed() >= nextFrameReport_) {
+        // For the soak and measurement scripts: frames drawn so far.
+        std::fprintf(stderr, "driftmere: %d frames after %lld ms\n", framesDrawn_,
+                     static_cast<long long>(clock_.elapsed()));
+        std::fflush(stderr);
+        nextFrameReport_ = clock_.elapsed() + 5000;
+    }
     RequestPresent();
     const qint64 period = 1000 / kFramesPerSecond;
     const qint64 now = clock_.elapsed();
@@ -210,6 +220,15 @@ void FrmMain::PresentNow() {
 }
 
 void FrmMain::paintEvent(QPaintEvent* event) {
+    if (!firstPresentReported_) {
+        firstPresentReported_ = true;
+        // For the start-up measurement script: when the first frame reached the screen.
+        if (qEnvironmentVariableIsSet("DRIFTMERE_REPORT_FIRST_FRAME")) {
+            std::fprintf(stderr, "driftmere: first frame at %lld ms since the epoch\n",
+                         static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stderr);
+        }
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region()) {

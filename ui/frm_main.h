@@ -117,4 +117,7 @@ class FrmMain : public QWidget, public MainPort {
     qint64 lastPresent_ = -1000000;
     int presentInterval_ = 16;
     int framesDrawn_ = 0;
+    bool reportFrames_ = false;
+    qint64 nextFrameReport_ = 0;
+    bool firstPresentReported_ = false;
 };
