@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
+#include <QList>
 
 // The program's built-in artwork, compiled in as resources.
 namespace assets {
@@ -15,4 +16,9 @@ QIcon ProgramIcon();
 QIcon SettingsIcon();
 // The hand pointer over the menu labels: 32 x 32, hot spot at the fingertip (12, 9).
 QCursor HandCursor();
+// The two images of each window icon, 32 x 32: first the 16-colour image, then the 256-colour
+// one. The icons above show the 256-colour image, or the 16-colour one on a screen of 16 colours
+// or fewer.
+QList<QImage> ProgramIconImages();
+QList<QImage> SettingsIconImages();
 }  // namespace assets

@@ -1,0 +1,20 @@
+# The artwork generator. It is built with the rest but never runs during the build: its outputs
+# are committed under ui/assets. To redraw the artwork after changing the generator, build the
+# target driftmere_artwork; it rewrites ui/assets and puts a contact sheet of everything into the
+# build folder (contact_sheet.png) for a look at the result.
+add_executable(driftmere_artgen
+    ${CMAKE_CURRENT_LIST_DIR}/artgen/artgen.h
+    ${CMAKE_CURRENT_LIST_DIR}/artgen/figures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/artgen/hint_picture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/artgen/icons.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/artgen/main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/artgen/palette.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/artgen/template_picture.cpp
+)
+target_link_libraries(driftmere_artgen PRIVATE Qt6::Core Qt6::Gui)
+
+add_custom_target(driftmere_artwork
+    COMMAND driftmere_artgen ${CMAKE_SOURCE_DIR}/ui/assets ${CMAKE_BINARY_DIR}/contact_sheet.png
+    COMMENT "Drawing the artwork into ui/assets"
+    VERBATIM
+)
