@@ -92,11 +92,9 @@ void MainScene::Form_Activate() {
 
 void MainScene::PaintGroundPicture() {
     // Only a hand-edited picdefault names no picture; such a value shows picture 0.
-    PictureBox* box = port_.picBK(static_cast<int16_t>(PicIndex));
-    if (box == nullptr || PicIndex < 0 || PicIndex > 2) {
-        box = port_.picBK(0);
-    }
-    const float height = static_cast<float>(box->Height());
+    const int index = PicIndex >= 0 && PicIndex <= 2 ? PicIndex : 0;
+    const PictureBox* box = port_.picBK(index);
+    const auto height = static_cast<float>(box->Height());
     surface_.PaintPicture(box->Picture(), 0, surface_.ScaleHeight() - height,
                           static_cast<float>(box->Width()), height);
 }

@@ -1,0 +1,304 @@
+// Scene set-up, the ground picture, the switch and the clear, on a surface without a window.
+#include <QtTest>
+
+#include "scene/main_scene.h"
+#include "support/fake_port.h"
+#include "ui/fonts.h"
+#include "ui/surface.h"
+
+namespace {
+constexpr int32_t kGreen = 65280;
+
+// A picture whose first and last rows and columns have colours of their own.
+QImage MarkedPicture(QSize size, QRgb fill) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(fill);
+    for (int x = 0; x < size.width(); ++x) {
+        image.setPixel(x, 0, qRgb(255, 0, 0));
+        image.setPixel(x, size.height() - 1, qRgb(0, 0, 255));
+    }
+    return image;
+}
+
+QByteArray Gbk(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+void WriteConfig(const QString& folder, const QByteArray& bytes) {
+    QFile file(folder + QStringLiteral("/config.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadConfig(const QString& folder) {
+    QFile file(folder + QStringLiteral("/config.ini"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void CopySnowtemp(const QString& folder) {
+    QFile::copy(QStringLiteral(DRIFTMERE_SOURCE_DIR "/ui/assets/snowtemp.bmp"),
+                folder + QStringLiteral("/snowtemp.bmp"));
+}
+
+// The bounding box of the pixels of one colour.
+QRect InkBox(const Surface& surface, int32_t color, QRect within) {
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (surface.PointPixel(x, y) == color) {
+                box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return box;
+}
+
+struct Fixture {
+    explicit Fixture(QSize size = QSize(1024, 768)) : surface(size.width(), size.height()) {
+        surface.SetFont(GreetingFont());
+        port.appPath = dir.path();
+        port.boxes[0].SetPicture(MarkedPicture(QSize(1024, 199), qRgb(244, 250, 188)));
+        port.boxes[1].SetPicture(MarkedPicture(QSize(1024, 199), qRgb(0, 128, 0)));
+        port.boxes[2].SetPicture(MarkedPicture(QSize(1024, 137), qRgb(128, 0, 128)));
+        builtIn0 = port.boxes[0].Picture();
+    }
+    QTemporaryDir dir;
+    Surface surface;
+    ScriptedRandom random;
+    FakePort port;
+    FlakeTable flakes{};
+    MainScene scene{surface, random, port, flakes};
+    QImage builtIn0;
+};
+}  // namespace
+
+class TstScene : public QObject {
+    Q_OBJECT
+  private slots:
+    void greetingIsCentredGreen();
+    void emptyLineLeavesTheOtherInPlace();
+    void menuBarIsLaidOutToTheRightEdge_data();
+    void menuBarIsLaidOutToTheRightEdge();
+    void startUpCases_data();
+    void startUpCases();
+    void userPictureOfAnotherSizeSitsOnTheBottomEdge();
+    void activationPaintsPictureOneAtItsBox();
+    void threeSwitchesCycleAndRemember();
+    void switchWithUnwritableConfigStillSwitches();
+    void clearLeavesAllBlack();
+};
+
+void TstScene::greetingIsCentredGreen() {
+    Fixture f;
+    WriteConfig(f.dir.path(), "[information]\r\ntext1=" + Gbk(QStringLiteral("圣诞快乐")) +
+                                  "\r\ntext2=" + Gbk(QStringLiteral("新年快乐")) +
+                                  "\r\npicdefault=0\r\n");
+    f.scene.Form_Load();
+    QCOMPARE(f.surface.ForeColor(), 16777215);
+    const float th = f.surface.TextHeight(QStringLiteral("圣诞快乐"));
+    const int split = 384 + static_cast<int>(th) + 1;
+    const QRect upper = InkBox(f.surface, kGreen, QRect(0, 0, 1024, split));
+    const QRect lower = InkBox(f.surface, kGreen, QRect(0, split, 1024, 768 - split));
+    QVERIFY(!upper.isEmpty());
+    QVERIFY(!lower.isEmpty());
+    // Centred across the surface, within a glyph's side bearing.
+    QVERIFY2(qAbs(upper.center().x() - 512) <= 4, qPrintable(QString::number(upper.center().x())));
+    QVERIFY2(qAbs(lower.center().x() - 512) <= 4, qPrintable(QString::number(lower.center().x())));
+    // The upper line's box is centred 5 pixels above the middle; the lower line starts its own
+    // height plus 2 pixels below the middle.
+    const float upperTop = 384 - th / 2 - 5;
+    QVERIFY(upper.top() >= upperTop - 1 && upper.bottom() <= upperTop + th + 1);
+    const float lowerTop = 384 + th + 2;
+    QVERIFY(lower.top() >= lowerTop - 1 && lower.bottom() <= lowerTop + th + 1);
+    // Nothing but exact green was printed.
+    QVERIFY(InkBox(f.surface, 0x00ff00 - 1, QRect(0, 0, 1024, 768)).isEmpty());
+}
+
+void TstScene::emptyLineLeavesTheOtherInPlace() {
+    QRect lowerAlone;
+    QRect lowerWithUpper;
+    for (bool withUpper : {false, true}) {
+        Fixture f;
+        const QByteArray upper = withUpper ? Gbk(QStringLiteral("圣诞快乐")) : QByteArray();
+        WriteConfig(f.dir.path(), "[information]\r\ntext1=" + upper +
+                                      "\r\ntext2=" + Gbk(QStringLiteral("新年")) + "\r\n");
+        f.scene.Form_Load();
+        (withUpper ? lowerWithUpper : lowerAlone) =
+            InkBox(f.surface, kGreen, QRect(0, 440, 1024, 328));
+    }
+    QVERIFY(!lowerAlone.isEmpty());
+    QCOMPARE(lowerAlone, lowerWithUpper);
+}
+
+void TstScene::menuBarIsLaidOutToTheRightEdge_data() {
+    QTest::addColumn<int>("screenWidth");
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("1920") << 1920;
+}
+
+void TstScene::menuBarIsLaidOutToTheRightEdge() {
+    QFETCH(int, screenWidth);
+    Fixture f(QSize(screenWidth, 768));
+    f.port.windowWidthTwips = screenWidth * 15;
+    f.scene.Form_Load();
+    QCOMPARE(f.port.menuTop, 0);
+    // The bar takes the window's width in twips as its width in pixels: it spans the screen.
+    QCOMPARE(f.port.menuWidth, screenWidth * 15);
+    // lblInfo ends at the window's right edge; lblVellora ends 300 twips (20 pixels) before it.
+    QCOMPARE(f.port.infoLeft + f.port.InfoWidth(), screenWidth * 15);
+    QCOMPARE(f.port.velloraLeft + f.port.VelloraWidth() + 300, f.port.infoLeft);
+    if (screenWidth == 1024) {
+        QCOMPARE(f.port.infoLeft, 13470);
+        QCOMPARE(f.port.velloraLeft, 12000);
+    }
+}
+
+void TstScene::startUpCases_data() {
+    QTest::addColumn<QByteArray>("config");    // empty: no file
+    QTest::addColumn<QByteArray>("snowtemp");  // "copy": the shipped one; empty: none
+    QTest::addColumn<QStringList>("failures");
+    QTest::addColumn<int>("picIndex");
+    QTest::addColumn<bool>("userPicture");
+    QTest::addColumn<int>("paintedBox");
+
+    QTest::newRow("no config.ini")
+        << QByteArray() << QByteArray("copy") << QStringList{} << 0 << true << 0;
+    QTest::newRow("no picdefault") << QByteArray("[information]\r\ntext1=a\r\n")
+                                   << QByteArray("copy") << QStringList{} << 0 << true << 0;
+    QTest::newRow("empty picdefault") << QByteArray("[information]\r\npicdefault=\r\n")
+                                      << QByteArray("copy") << QStringList{} << 0 << true << 0;
+    QTest::newRow("picdefault 2") << QByteArray("[information]\r\npicdefault=2\r\n")
+                                  << QByteArray("copy") << QStringList{} << 2 << true << 2;
+    QTest::newRow("picdefault abc")
+        << QByteArray("[information]\r\npicdefault=abc\r\n") << QByteArray("copy")
+        << QStringList{QStringLiteral("类型不匹配")} << 0 << true << 0;
+    QTest::newRow("picdefault too large")
+        << QByteArray("[information]\r\npicdefault=99999999999\r\n") << QByteArray("copy")
+        << QStringList{QStringLiteral("溢出")} << 0 << true << 0;
+    QTest::newRow("picdefault 7 paints picture 0")
+        << QByteArray("[information]\r\npicdefault=7\r\n") << QByteArray("copy") << QStringList{}
+        << 7 << true << 0;
+    QTest::newRow("picdefault -1 paints picture 0")
+        << QByteArray("[information]\r\npicdefault=-1\r\n") << QByteArray("copy") << QStringList{}
+        << -1 << true << 0;
+    QTest::newRow("snowtemp.bmp missing")
+        << QByteArray("[information]\r\npicdefault=0\r\n") << QByteArray()
+        << QStringList{QStringLiteral("snowtemp.bmp")} << 0 << false << 0;
+    QTest::newRow("snowtemp.bmp corrupt")
+        << QByteArray("[information]\r\npicdefault=0\r\n") << QByteArray("BM this is no picture")
+        << QStringList{QStringLiteral("snowtemp.bmp")} << 0 << false << 0;
+}
+
+void TstScene::startUpCases() {
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, snowtemp);
+    QFETCH(QStringList, failures);
+    QFETCH(int, picIndex);
+    QFETCH(bool, userPicture);
+    QFETCH(int, paintedBox);
+
+    Fixture f;
+    if (!config.isEmpty()) {
+        WriteConfig(f.dir.path(), config);
+    }
+    if (snowtemp == "copy") {
+        CopySnowtemp(f.dir.path());
+    } else if (!snowtemp.isEmpty()) {
+        QFile file(f.dir.path() + QStringLiteral("/snowtemp.bmp"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(snowtemp);
+    }
+    const QByteArray before = ReadConfig(f.dir.path());
+
+    f.scene.Form_Load();
+    QCOMPARE(f.port.failures.size(), failures.size());
+    for (qsizetype i = 0; i < failures.size(); ++i) {
+        QVERIFY2(f.port.failures[i].contains(failures[i]), qPrintable(f.port.failures[i]));
+    }
+    QCOMPARE(f.scene.PicIndex, picIndex);
+    // The set-up always goes on: the bar is laid out and the loop is armed.
+    QCOMPARE(f.port.menuTop, 0);
+    QCOMPARE(f.port.menuWidth, 15360);
+    QVERIFY(f.port.timer1);
+    QVERIFY(f.port.maximized);
+    QCOMPARE(f.port.boxes[0].Picture() != f.builtIn0, userPicture);
+    QCOMPARE(ReadConfig(f.dir.path()), before);  // start-up writes nothing
+
+    f.scene.Form_Activate();
+    QCOMPARE(f.port.infoCaption, QStringLiteral("Driftmere V2.9"));
+    const PictureBox& box = f.port.boxes[static_cast<size_t>(paintedBox)];
+    const QImage shown = f.surface.image().copy(0, 768 - box.Height(), 1024, box.Height());
+    const QImage expected =
+        box.Picture().scaled(box.Width(), box.Height()).copy(0, 0, 1024, box.Height());
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
+}
+
+void TstScene::userPictureOfAnotherSizeSitsOnTheBottomEdge() {
+    Fixture f;
+    QImage user = MarkedPicture(QSize(300, 50), qRgb(10, 200, 10));
+    QVERIFY(user.save(f.dir.path() + QStringLiteral("/snowtemp.bmp"), "BMP"));
+    f.scene.Form_Load();
+    QCOMPARE(f.port.boxes[0].Width(), 304);
+    QCOMPARE(f.port.boxes[0].Height(), 54);
+    f.scene.Form_Activate();
+    QCOMPARE(f.surface.PointPixel(0, 768 - 55), 0);
+    QCOMPARE(f.surface.PointPixel(0, 768 - 54), 255);     // red top row
+    QCOMPARE(f.surface.PointPixel(303, 767), 255 << 16);  // blue bottom row
+    QCOMPARE(f.surface.PointPixel(304, 767), 0);          // box ends at 304
+}
+
+void TstScene::activationPaintsPictureOneAtItsBox() {
+    Fixture f;
+    f.scene.PicIndex = 1;
+    f.scene.Form_Activate();
+    // Box 1028 x 203 on a 768-pixel surface: y 565 to 767, stretched, cut at 1024.
+    QCOMPARE(f.surface.PointPixel(0, 564), 0);
+    QCOMPARE(f.surface.PointPixel(0, 565), 255);
+    QCOMPARE(f.surface.PointPixel(1023, 565), 255);
+    QCOMPARE(f.surface.PointPixel(500, 600), 128 << 8);
+    QCOMPARE(f.surface.PointPixel(1023, 767), 255 << 16);
+    // A stretch from 199 to 203 rows: only the last row (or so) of the picture is blue.
+    QCOMPARE(f.surface.PointPixel(500, 765), 128 << 8);
+}
+
+void TstScene::threeSwitchesCycleAndRemember() {
+    Fixture f;
+    Snow_Module::IniPath = f.dir.path() + QStringLiteral("/config.ini");
+    const QList<int> colors{128 << 8, (128 << 16) | 128, 188 << 16 | 250 << 8 | 244};
+    for (int i = 0; i < 3; ++i) {
+        f.surface.PSetPixel(10, 10, 16777215);  // snow above the band
+        f.scene.lblChange_Click();
+        QCOMPARE(f.scene.PicIndex, (i + 1) % 3);
+        QCOMPARE(f.surface.PointPixel(10, 10), 0);  // the switch clears first
+        QCOMPARE(f.surface.PointPixel(500, 700), colors[i]);
+        QVERIFY(ReadConfig(f.dir.path()).contains("picdefault=" + QByteArray::number((i + 1) % 3)));
+    }
+}
+
+void TstScene::switchWithUnwritableConfigStillSwitches() {
+    Fixture f;
+    QTemporaryFile notAFolder;
+    QVERIFY(notAFolder.open());
+    // A path under a regular file cannot be written, even by root.
+    Snow_Module::IniPath = notAFolder.fileName() + QStringLiteral("/config.ini");
+    f.scene.lblChange_Click();
+    QCOMPARE(f.scene.PicIndex, 1);
+    QCOMPARE(f.surface.PointPixel(500, 700), 128 << 8);
+    QVERIFY(f.port.failures.isEmpty());
+}
+
+void TstScene::clearLeavesAllBlack() {
+    Fixture f;
+    f.scene.Form_Activate();
+    f.scene.Form_MouseDown(5, 5);
+    f.scene.Form_MouseMove(100, 100);
+    f.scene.lblClear_Click();
+    QImage expected(1024, 768, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QCOMPARE(f.surface.image(), expected);
+}
+
+QTEST_MAIN(TstScene)
+#include "tst_scene.moc"
