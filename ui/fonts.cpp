@@ -32,5 +32,8 @@ QFont GreetingFont() {
 
 QFont MenuFont() {
     InstallFontSubstitutions();
-    return QFont(kMenuFamily, 9, QFont::Bold);
+    QFont font(kMenuFamily, 9, QFont::Bold);
+    // Small menu text is drawn crisp, in exactly its colour.
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
