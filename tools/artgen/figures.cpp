@@ -189,7 +189,8 @@ void Face(QPainter& p, const QColor& skin, const QColor& brows, bool lashes, con
 QPainterPath Torso(const Pose& pose, qreal top = 56, qreal waistY = 96, qreal hipY = 118) {
     const qreal sh = pose.shoulderHalf;
     const qreal wh = pose.waistHalf;
-    const qreal hh = pose.hipHalf;
+    // A top that ends just below the waist flares only a little.
+    const qreal hh = hipY - waistY < 9 ? wh + (hipY - waistY) * 0.3 : pose.hipHalf;
     QPainterPath path;
     path.moveTo(-sh + 4, top);
     path.lineTo(sh - 4, top);
@@ -277,10 +278,11 @@ void Jeans(QPainter& p, const Pose& pose, const QColor& denim) {
 }
 
 QPainterPath Shorts(const Pose& pose, qreal legLength) {
-    QPainterPath path = Polygon(
-        {QPointF(-pose.hipHalf, 110), QPointF(pose.hipHalf, 110),
-         QPointF(pose.hipHalf + 2, 124 + legLength), QPointF(1.5, 124 + legLength), QPointF(0, 130),
-         QPointF(-1.5, 124 + legLength), QPointF(-pose.hipHalf - 2, 124 + legLength)});
+    QPainterPath path =
+        Polygon({QPointF(-pose.hipHalf, 110), QPointF(pose.hipHalf, 110),
+                 QPointF(pose.hipHalf + 2, 124 + legLength), QPointF(1.5, 124 + legLength),
+                 QPointF(0, 121 + legLength * 0.3), QPointF(-1.5, 124 + legLength),
+                 QPointF(-pose.hipHalf - 2, 124 + legLength)});
     return path;
 }
 
@@ -506,12 +508,9 @@ void MagentaDress(QPainter& p) {
     const QColor dress(204, 22, 142);
     LongHairBack(p, hair, 92, 20);
     for (int side : {kLeft, kRight}) Shoe(p, pose, side, QColor(230, 180, 60));
-    const QPainterPath skirt = LongSkirt(11, 31, 96, 186);
-    Fill(p, skirt, dress, 1.0);
-    SkirtFolds(p, 96, 186, 31, dress.darker(150));
     Neck(p, kSkinA);
     // The bodice with a sweetheart neckline.
-    QPainterPath bodice = Torso(pose, 62, 96, 104);
+    QPainterPath bodice = Torso(pose, 62, 96, 100);
     QPainterPath neckline;
     neckline.moveTo(-15, 55);
     neckline.lineTo(15, 55);
@@ -520,8 +519,11 @@ void MagentaDress(QPainter& p) {
     neckline.quadTo(0, 70, -4, 66);
     neckline.quadTo(-8, 61, -15, 64);
     neckline.closeSubpath();
-    Fill(p, Torso(pose, 56, 96, 104), kSkinA, 0.8);
+    Fill(p, Torso(pose, 56, 96, 100), kSkinA, 0.8);
     Fill(p, bodice.subtracted(neckline), dress, 1.0);
+    const QPainterPath skirt = LongSkirt(11, 31, 96, 186);
+    Fill(p, skirt, dress, 1.0);
+    SkirtFolds(p, 96, 186, 31, dress.darker(150));
     // A sash with a bow at the waist.
     Fill(p, Polygon({QPointF(-11.5, 93), QPointF(11.5, 93), QPointF(12, 99), QPointF(-12, 99)}),
          QColor(250, 120, 200), 0.8);
@@ -550,40 +552,53 @@ void MagentaDress(QPainter& p) {
 }
 
 // A parasol whose shaft ends in the hand at grip.
-void Parasol(QPainter& p, QPointF grip, QPointF top) {
-    const QColor canopy(236, 232, 240);
-    const QLineF shaft(grip, top);
-    Stroke(p, Draw().moveTo(grip + QPointF(0, 10)).lineTo(top), QColor(150, 110, 70), 1.6);
-    // The canopy is a flat dome tilted with the shaft; it is drawn in its own frame.
+void Parasol(QPainter& p, QPointF grip, QPointF centre) {
+    const QColor canopy(238, 234, 242);
+    const QColor rib(160, 150, 178);
+    const QLineF shaft(grip, centre);
+    // The canopy is drawn in its own frame, tilted with the shaft: the apex at (0, -15), the
+    // scalloped rim between x = -36 and 36 at y = 8.
     p.save();
-    p.translate(top);
+    p.translate(centre);
     p.rotate(90 - shaft.angle());
+    const int panels = 6;
+    const qreal half = 36;
+    const qreal rimY = 8;
+    const qreal width = 2 * half / panels;
     QPainterPath dome;
-    dome.moveTo(-34, 14);
-    dome.cubicTo(-32, -1, -14, -6, 0, -6);
-    dome.cubicTo(14, -6, 32, -1, 34, 14);
-    for (int i = 0; i < 6; ++i) {
-        const qreal x0 = 34 - 68.0 / 6 * i;
-        dome.quadTo(x0 - 68.0 / 12, 9, x0 - 68.0 / 6, 14);
+    dome.moveTo(-half, rimY);
+    dome.cubicTo(-half + 2, -8, -16, -15, 0, -15);
+    dome.cubicTo(16, -15, half - 2, -8, half, rimY);
+    for (int i = 0; i < panels; ++i) {
+        const qreal x0 = half - width * i;
+        dome.quadTo(x0 - width / 2, rimY - 5, x0 - width, rimY);
     }
     dome.closeSubpath();
     Fill(p, dome, canopy, 1.0);
-    Lace(p, dome, QColor(186, 176, 204), 6, 2);
-    for (int i = 1; i < 6; ++i) {
-        const qreal x = -34 + 68.0 / 6 * i;
-        QPainterPath rib;
-        rib.moveTo(0, -6);
-        rib.quadTo(x * 0.7, -2, x, 10.5);
-        Stroke(p, rib, QColor(160, 150, 178), 0.9);
+    Lace(p, dome, QColor(190, 180, 208), 6, 2);
+    for (int i = 1; i < panels; ++i) {
+        const qreal x = -half + width * i;
+        Stroke(p, Draw().moveTo(0, -15).quadTo(x * 0.75, -10, x, rimY - 2.5), rib, 0.9);
     }
-    // A frill of lace along the rim.
-    for (int i = 0; i <= 24; ++i) {
-        const qreal x = -34 + 68.0 * i / 24;
-        const qreal y = 14 - 4.6 * std::sin(M_PI * std::fmod(x + 34, 68.0 / 6) / (68.0 / 6));
-        Dot(p, QPointF(x, y + 1.4), 1.5, 1.5, kWhite);
+    // A frill of lace hanging from each scallop of the rim.
+    for (int i = 0; i < panels; ++i) {
+        const qreal x0 = -half + width * i;
+        QPainterPath scallop;
+        scallop.moveTo(x0, rimY);
+        scallop.quadTo(x0 + width / 2, rimY - 5, x0 + width, rimY);
+        for (qreal t : {0.0, 0.25, 0.5, 0.75}) {
+            Dot(p, scallop.pointAtPercent(t) + QPointF(0, 1.6), 1.5, 1.5, kWhite);
+        }
     }
-    Dot(p, QPointF(0, -7.5), 1.6, 2, QColor(150, 110, 70));
+    Dot(p, QPointF(-half, rimY + 1.6), 1.5, 1.5, kWhite);
+    Dot(p, QPointF(half, rimY + 1.6), 1.5, 1.5, kWhite);
+    Dot(p, QPointF(0, -16.5), 1.6, 2, QColor(150, 110, 70));
     p.restore();
+    // The shaft runs in front of the canopy down through the hand.
+    const QLineF up = QLineF(grip, centre).unitVector();
+    const QPointF apexDir = up.p2() - up.p1();
+    Stroke(p, Draw().moveTo(grip + QPointF(0, 10)).lineTo(centre + apexDir * 4),
+           QColor(150, 110, 70), 1.6);
 }
 
 // A domed bird cage with a yellow bird, hanging from the hand at ring.
@@ -635,18 +650,18 @@ void LaceDressParasol(QPainter& p) {
     const QColor hair(150, 92, 52);
     const QColor dress(150, 152, 162);
     const QColor lace(214, 216, 226);
-    Parasol(p, pose.wrist[kLeft] + QPointF(0, 3), QPointF(-10, 9));
+    Parasol(p, pose.wrist[kLeft] + QPointF(0, 3), QPointF(-12, 23));
     for (int side : {kLeft, kRight}) Shoe(p, pose, side, QColor(120, 120, 130));
+    Neck(p, kSkinA);
+    const QPainterPath bodice = Torso(pose, 56, 96, 100).subtracted(Neckline(1.5, 4.5));
+    Fill(p, bodice, dress, 1.0);
+    Lace(p, bodice, lace, 6, 3);
     const QPainterPath skirt = LongSkirt(11, 29, 96, 185);
     Fill(p, skirt, dress, 1.0);
     Lace(p, skirt, lace, 7, 1);
     for (int i = 0; i <= 14; ++i) {
         Dot(p, QPointF(-29 + 58.0 * i / 14, 186.5), 1.8, 1.6, lace);
     }
-    Neck(p, kSkinA);
-    const QPainterPath bodice = Torso(pose, 56, 96, 104).subtracted(Neckline(1.5, 4.5));
-    Fill(p, bodice, dress, 1.0);
-    Lace(p, bodice, lace, 6, 3);
     // A high lace collar.
     Scallops(p, QPointF(-5.5, 56), QPointF(5.5, 56), 2.4, lace);
     Fill(p, Polygon({QPointF(-11, 94), QPointF(11, 94), QPointF(11.5, 98), QPointF(-11.5, 98)}),
@@ -759,7 +774,13 @@ void DenimWrapSkirt(QPainter& p) {
                    .lineTo(pose.ankle[side] + QPointF(4, -1)),
                QColor(170, 110, 60), 1.4);
     }
-    // The skirt wraps over from the left; its edge runs down diagonally to a curved hem.
+    Neck(p, kSkinB);
+    const QPainterPath top = Torso(pose, 56, 96, 99).subtracted(Neckline(3, 6));
+    Fill(p, top, blouse, 1.0);
+    // White polka dots on the blouse.
+    Lace(p, top, kWhite, 7, 2);
+    // The blouse is tucked into the skirt, which wraps over from the left; its edge runs down
+    // diagonally to a curved hem.
     QPainterPath skirt;
     skirt.moveTo(-11, 96);
     skirt.lineTo(11, 96);
@@ -787,11 +808,6 @@ void DenimWrapSkirt(QPainter& p) {
     Fill(p, Capsule(QPointF(12, 97), QPointF(17, 116), 3, 2.5), kDarkDenim, 0.7);
     Fill(p, Capsule(QPointF(12, 97), QPointF(10, 118), 3, 2.5), kDarkDenim, 0.7);
     Fill(p, Ellipse(QPointF(12, 97), 2.6, 2.6), kDarkDenim, 0.7);
-    Neck(p, kSkinB);
-    const QPainterPath top = Torso(pose, 56, 96, 99).subtracted(Neckline(3, 6));
-    Fill(p, top, blouse, 1.0);
-    // White polka dots on the blouse.
-    Lace(p, top, kWhite, 7, 2);
     for (int side : {kLeft, kRight}) {
         Arm(p, pose, side, kSkinB);
         Fill(p, Sleeve(pose, side, 0.45, 11.5), blouse, 1.0);
@@ -1062,7 +1078,7 @@ void DenimOutfitCap(QPainter& p) {
              kDenim.lighter(112), 0.7);
         QPainterPath seam;
         seam.moveTo(QPointF(s * 6, 96));
-        seam.lineTo(QPointF(s * 15, 96));
+        seam.lineTo(QPointF(s * 10, 96));
         Stroke(p, seam, kStitch, 0.6);
     }
     for (qreal y : {80.0, 90.0, 100.0}) Dot(p, QPointF(5.5, y), 0.9, 0.9, QColor(230, 190, 100));

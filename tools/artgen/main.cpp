@@ -63,7 +63,7 @@ void DrawChecker(QPainter& p, const QRect& r) {
 // size on a checkerboard that shows their transparency; the pointer's hot spot is marked.
 QImage ContactSheet(const QList<Output>& outputs, const Fonts& fonts) {
     const int margin = 16;
-    QImage sheet(1024 + 2 * margin, 900, QImage::Format_RGB32);
+    QImage sheet(1024 + 2 * margin, 1200, QImage::Format_RGB32);
     sheet.fill(QColor(48, 52, 60));
     QPainter p(&sheet);
     QFont label(fonts.sans);
