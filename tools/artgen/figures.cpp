@@ -136,6 +136,8 @@ QPointF Along(QPointF a, QPointF b, qreal t) {
 
 void Neck(QPainter& p, const QColor& skin) {
     Fill(p, Capsule(QPointF(0, 44), QPointF(0, 60), 9, 10), skin, 0.8);
+    // The shadow under the chin.
+    Stroke(p, Draw().moveTo(-4, 49.5).quadTo(0, 52, 4, 49.5), skin.darker(125), 1.6);
 }
 
 void Head(QPainter& p, const QColor& skin, bool ears) {
@@ -320,6 +322,18 @@ void LongHairBack(QPainter& p, const QColor& hair, qreal bottomY, qreal half = 1
     path.cubicTo(-half - 3, bottomY - 14, -half + 2, 52, -half + 1, 36);
     path.cubicTo(-half, 20, -14, 10, 0, 10);
     Fill(p, path, hair, 0.9);
+    // Strands down both sides, where the hair shows beside the face and shoulders.
+    for (int side : {kLeft, kRight}) {
+        const qreal s = Sign(side);
+        for (qreal inset : {3.0, 6.5}) {
+            Stroke(p,
+                   Draw()
+                       .moveTo(s * (half - inset), 34)
+                       .cubicTo(s * (half - inset - 1), 50, s * (half - inset + 1.5), bottomY - 16,
+                                s * (half - inset - 0.5), bottomY - 4),
+                   hair.darker(135), 0.7);
+        }
+    }
 }
 
 // The hair over the top of the head with a fringe parted to one side.
