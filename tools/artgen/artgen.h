@@ -12,8 +12,7 @@ namespace artgen {
 // The fonts the artwork's Chinese text is drawn with, loaded from their files so that the result
 // does not depend on which font the system would pick.
 struct Fonts {
-    QString sans;   // WenQuanYi Zen Hei
-    QString serif;  // AR PL UMing CN
+    QString sans;  // WenQuanYi Zen Hei
 };
 // Loads the font files; false when one of them cannot be loaded.
 bool LoadFonts(Fonts* fonts, QString* error);

@@ -19,7 +19,6 @@ bool LoadFonts(Fonts* fonts, QString* error) {
     };
     const Want wants[] = {
         {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "WenQuanYi Zen Hei", &fonts->sans},
-        {"/usr/share/fonts/truetype/arphic/uming.ttc", "AR PL UMing CN", &fonts->serif},
     };
     for (const Want& want : wants) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(want.file));
