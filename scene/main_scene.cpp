@@ -22,7 +22,15 @@ int16_t Floor16(double v) {
 }  // namespace
 
 MainScene::MainScene(Surface& surface, RandomSource& random, MainPort& port, FlakeTable& flakes)
-    : surface_(surface), random_(random), port_(port), flakes_(flakes) {}
+    : surface_(surface),
+      random_(random),
+      clockRandom_(dynamic_cast<ClockRandom*>(&random)),
+      port_(port),
+      flakes_(flakes) {}
+
+double MainScene::Rnd() {
+    return clockRandom_ != nullptr ? clockRandom_->Rnd() : random_.Rnd();
+}
 
 void MainScene::Form_Load() {
     surface_.SetScaleMode(kPixelScale);
@@ -31,9 +39,9 @@ void MainScene::Form_Load() {
     for (int i = 0; i < kFlakeCount; ++i) {
         Flake& f = FlakeAt(i);
         // Two numbers per flake, x first; both sizes are read afresh for each flake.
-        const double rx = random_.Rnd();
+        const double rx = Rnd();
         f.X = Floor16(rx * surface_.ScaleWidth());
-        const double ry = random_.Rnd();
+        const double ry = Rnd();
         f.Y = Floor16(ry * surface_.ScaleHeight());
     }
     Running = true;
@@ -117,8 +125,8 @@ void MainScene::Frame() {
 }
 
 void MainScene::DrawPass() {
-    for (int i = 0; i < kFlakeCount; ++i) {
-        const Flake& f = FlakeAt(i);
+    // The loops below run over the table's own range, so they index it without a check.
+    for (const Flake& f : flakes_) {
         surface_.PSetPixel(f.OldX, f.OldY, 0);
         surface_.PSetPixel(f.X, f.Y);
     }
@@ -126,25 +134,29 @@ void MainScene::DrawPass() {
 
 void MainScene::MovePass() {
     for (int j = 0; j < kFlakeCount; ++j) {
-        MoveFlake(j);
+        MoveFlake(flakes_[static_cast<size_t>(j)], j);
     }
 }
 
 void MainScene::MoveFlake(int j) {
-    Flake& f = FlakeAt(j);
+    MoveFlake(FlakeAt(j), j);
+}
+
+void MainScene::MoveFlake(Flake& f, int j) {
     f.OldX = f.X;
     f.OldY = f.Y;
 
     // Candidate column: one left, the same or one right, with chances 1/4, 1/2, 1/4.
-    const double r1 = random_.Rnd();
-    const auto t = static_cast<int16_t>(f.X + static_cast<int>(std::floor(2 * r1)));
-    const double r2 = random_.Rnd();
-    auto c = static_cast<int16_t>(t - static_cast<int>(std::floor(2 * r2)));
+    // floor(2r) of a number in [0, 1) is 1 exactly when r >= 0.5.
+    const double r1 = Rnd();
+    const auto t = static_cast<int16_t>(f.X + (r1 >= 0.5 ? 1 : 0));
+    const double r2 = Rnd();
+    auto c = static_cast<int16_t>(t - (r2 >= 0.5 ? 1 : 0));
     if (c < 0) {
         c = 0;
     }
-    if (c >= surface_.ScaleWidth()) {
-        c = static_cast<int16_t>(surface_.ScaleWidth() - 1);
+    if (c >= surface_.Width()) {
+        c = static_cast<int16_t>(surface_.Width() - 1);
     }
 
     const int below = f.Y + 1;
@@ -166,14 +178,14 @@ void MainScene::MoveFlake(int j) {
         newParticle(static_cast<int16_t>(j));
     }
 
-    if (f.Y >= surface_.ScaleHeight()) {
+    if (f.Y >= surface_.Height()) {
         newParticle(static_cast<int16_t>(j));
     }
 }
 
 void MainScene::newParticle(const int16_t& index) {
     Flake& f = FlakeAt(index);
-    const double r = random_.Rnd();
+    const double r = Rnd();
     f.X = Floor16(r * surface_.ScaleWidth());
     f.Y = 0;
     f.OldX = 0;

@@ -5,6 +5,7 @@
 #include "scene/snow_module.h"
 
 class MainPort;
+class ClockRandom;
 class RandomSource;
 class Surface;
 
@@ -59,10 +60,14 @@ class MainScene {
 
   private:
     Flake& FlakeAt(int index) { return flakes_.at(static_cast<size_t>(index)); }
+    void MoveFlake(Flake& f, int j);
+    // The program's own generator is called directly; any other source through its interface.
+    double Rnd();
     void PaintGroundPicture();
 
     Surface& surface_;
     RandomSource& random_;
+    ClockRandom* clockRandom_;
     MainPort& port_;
     FlakeTable& flakes_;
 };

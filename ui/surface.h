@@ -12,7 +12,7 @@
 // The pixel operations take the image's bits directly, so copies of image() share them: take
 // image().copy() to keep a picture of the surface as it is now.
 class Surface {
-public:
+  public:
     explicit Surface(int width = 0, int height = 0);
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -24,6 +24,9 @@ public:
     void SetScaleMode(int mode) { scaleMode_ = mode; }  // only pixels (3) are ever used
     float ScaleWidth() const { return static_cast<float>(width_); }
     float ScaleHeight() const { return static_cast<float>(height_); }
+    // The same sizes as whole numbers, for the per-pixel loops.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
     int32_t BackColor() const { return backColor_; }
     void SetBackColor(int32_t color) { backColor_ = color; }
@@ -77,10 +80,11 @@ public:
         return 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
     }
     static int32_t FromRgb(uint32_t rgb) {
-        return static_cast<int32_t>(((rgb >> 16) & 0xffu) | (rgb & 0xff00u) | ((rgb & 0xffu) << 16));
+        return static_cast<int32_t>(((rgb >> 16) & 0xffu) | (rgb & 0xff00u) |
+                                    ((rgb & 0xffu) << 16));
     }
 
-private:
+  private:
     static int Round(float v);
     void SetPixelRgb(int x, int y, uint32_t rgb) {
         if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
