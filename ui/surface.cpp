@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <cmath>
 
-Surface::Surface(int width, int height) { Resize(width, height); }
+Surface::Surface(int width, int height) {
+    Resize(width, height);
+}
 
 void Surface::Attach() {
     width_ = image_.width();
@@ -68,8 +70,8 @@ void Surface::Line(float x1, float y1, float x2, float y2) {
     if (!image_.isNull()) {
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(
-            QPen(QColor::fromRgb(foreRgb_), drawWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(QColor::fromRgb(foreRgb_), drawWidth_, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
         p.drawLine(QPoint(Round(x1), Round(y1)), QPoint(Round(x2), Round(y2)));
     }
     currentX_ = x2;
