@@ -1,5 +1,205 @@
 #include "ui/frm_set.h"
 
-FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
+#include <limits>
+
+#include "scene/snow_module.h"
+#include "ui/app_runtime.h"
+#include "ui/assets/assets.h"
+#include "ui/message_box.h"
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+// A rectangle of the design, given in twips, in pixels.
+constexpr QRect Twips(int left, int top, int width, int height) {
+    return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+                 height / kTwipsPerPixel);
+}
+
+template <typename Control>
+Control* Place(Control* control, const char* name, QRect rect) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(rect);
+    return control;
+}
+
+QLabel* AddLabel(QWidget* frame, const char* name, const QString& caption, QRect rect) {
+    auto* label = Place(new QLabel(caption, frame), name, rect);
+    // Labels keep their designed size; their text starts at the top left.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMargin(0);
+    label->setIndent(0);
+    return label;
+}
+
+QPushButton* AddButton(QWidget* frame, const char* name, const QString& caption, QRect rect) {
+    auto* button = Place(new QPushButton(caption, frame), name, rect);
+    // No button is the default: Enter in a text box presses nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QLineEdit* AddTextBox(QWidget* frame, const char* name, QRect rect) {
+    auto* box = Place(new QLineEdit(frame), name, rect);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
+}
+}  // namespace
+
+FrmSet::FrmSet(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmSet"));
     setWindowTitle(QStringLiteral("参数设置"));
+    setWindowIcon(assets::SettingsIcon());
+    setSizeGripEnabled(false);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    // The group that edits the greeting lines and holds the dialog's two buttons.
+    Frame2_ = Place(new QGroupBox(QStringLiteral("参数设置"), this), "Frame2",
+                    Twips(90, 135, 4830, 1545));
+    cmdOK_ = AddButton(Frame2_, "cmdOK", QStringLiteral("设置"), Twips(2610, 1080, 885, 315));
+    txtWord1_ = AddTextBox(Frame2_, "txtWord1", Twips(1320, 225, 3195, 285));
+    txtWord2_ = AddTextBox(Frame2_, "txtWord2", Twips(1320, 645, 3195, 285));
+    cmdCancel_ =
+        AddButton(Frame2_, "cmdCancel", QStringLiteral("关闭"), Twips(3630, 1080, 885, 315));
+    optPic_[0] = Place(new QRadioButton(QStringLiteral("系统内置图案"), Frame2_), "optPic_0",
+                       Twips(1290, 1620, 1500, 255));
+    optPic_[1] = Place(new QRadioButton(QStringLiteral("用户自定义图案"), Frame2_), "optPic_1",
+                       Twips(2925, 1620, 1755, 255));
+    AddLabel(Frame2_, "Label1", QStringLiteral("第一行文字："), Twips(120, 285, 1215, 315));
+    AddLabel(Frame2_, "Label2", QStringLiteral("第二行文字："), Twips(120, 705, 1215, 315));
+    QLabel* label6 =
+        AddLabel(Frame2_, "Label6", QStringLiteral("默认图案为："), Twips(135, 1635, 1215, 315));
+    // The choice of default picture is never shown: hidden, and below the frame's bottom edge,
+    // which clips it besides.
+    label6->setVisible(false);
+    optPic_[0]->setVisible(false);
+    optPic_[1]->setVisible(false);
+
+    // The group that explains how to replace the ground picture with the user's own.
+    Frame1_ = Place(new QGroupBox(QStringLiteral("自定义模板"), this), "Frame1",
+                    Twips(90, 1755, 4830, 1815));
+    Command1_ =
+        AddButton(Frame1_, "Command1", QStringLiteral("查看模板图案"), Twips(3015, 360, 1485, 315));
+    AddLabel(Frame1_, "Label3", QStringLiteral("如何更改背景图案？"), Twips(165, 360, 4365, 255));
+    AddLabel(Frame1_, "Label4", QStringLiteral("1、查看模板图案，在目录中打开文件snowtemp.bmp；"),
+             Twips(165, 780, 4545, 225));
+    // The one label whose text is longer than its width: it wraps onto a second line. The
+    // others stay on one line, so that a wider default font cuts off only their last
+    // characters, rather than pushing words onto a line below the label's height.
+    AddLabel(Frame1_, "Label5_0",
+             QStringLiteral("2、用图像编辑软件(如PHTOSHOP)编辑该文件，注意图像背景保持为纯黑色，"
+                            "存储时文件名应保持不变。"),
+             Twips(165, 1020, 4485, 405))
+        ->setWordWrap(true);
+    AddLabel(Frame1_, "Label5_1", QStringLiteral("3、重启该程序即可。"),
+             Twips(135, 1440, 4485, 225));
+    // Label3 reaches under the button, which is drawn over it.
+    Command1_->raise();
+
+    // Tab order: Command1, the hidden choice (skipped while hidden), cmdCancel, txtWord2,
+    // txtWord1, cmdOK, and round to Command1 again.
+    QWidget::setTabOrder(Command1_, optPic_[1]);
+    QWidget::setTabOrder(optPic_[1], optPic_[0]);
+    QWidget::setTabOrder(optPic_[0], cmdCancel_);
+    QWidget::setTabOrder(cmdCancel_, txtWord2_);
+    QWidget::setTabOrder(txtWord2_, txtWord1_);
+    QWidget::setTabOrder(txtWord1_, cmdOK_);
+    Command1_->setFocus();
+
+    connect(cmdOK_, &QPushButton::clicked, this, &FrmSet::cmdOK_Click);
+    connect(cmdCancel_, &QPushButton::clicked, this, &FrmSet::cmdCancel_Click);
+    connect(Command1_, &QPushButton::clicked, this, &FrmSet::Command1_Click);
+}
+
+void FrmSet::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        settings_dialog::Form_Load(*this, Snow_Module::IniPath);
+        CentreOnScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+void FrmSet::CentreOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    // The window with its frame, as far as the frame is known before the window is shown.
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(frame);
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+void FrmSet::keyPressEvent(QKeyEvent* event) {
+    // Escape does not close the dialog: only "关闭" and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QString FrmSet::Word1() const {
+    return txtWord1_->text();
+}
+
+QString FrmSet::Word2() const {
+    return txtWord2_->text();
+}
+
+void FrmSet::SetWord1(const QString& text) {
+    txtWord1_->setText(text);
+}
+
+void FrmSet::SetWord2(const QString& text) {
+    txtWord2_->setText(text);
+}
+
+void FrmSet::SetPicChoice(int index) {
+    for (int i = 0; i < static_cast<int>(optPic_.size()); ++i) {
+        QRadioButton* option = optPic_[static_cast<size_t>(i)];
+        // Turning every button off needs the exclusive grouping out of the way for a moment.
+        option->setAutoExclusive(false);
+        option->setChecked(i == index);
+        option->setAutoExclusive(true);
+    }
+}
+
+void FrmSet::ShowMessage(const QString& text) {
+    ::ShowMessage(this, text);
+}
+
+void FrmSet::ShowFailure(const QString& description) {
+    ::ShowFailure(this, description);
+}
+
+void FrmSet::Unload() {
+    reject();
+}
+
+void FrmSet::cmdOK_Click() {
+    settings_dialog::cmdOK_Click(*this, Snow_Module::IniPath);
+}
+
+void FrmSet::cmdCancel_Click() {
+    settings_dialog::cmdCancel_Click(*this);
+}
+
+void FrmSet::Command1_Click() {
+    settings_dialog::Command1_Click(AppPath());
 }

@@ -1,10 +1,58 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 
-// The settings dialog: edits the two greeting lines and opens the program folder.
-class FrmSet : public QDialog {
+#include "settings/settings_dialog.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The settings dialog: edits the two greeting lines and opens the program folder. Every opening
+// (show or exec) fills it afresh from config.ini; closing it discards what was not saved.
+class FrmSet : public QDialog, public SettingsForm {
     Q_OBJECT
   public:
+    // Client area of the dialog, in pixels.
+    static constexpr int kClientWidth = 332;
+    static constexpr int kClientHeight = 240;
+
     explicit FrmSet(QWidget* parent = nullptr);
+
+    // Runs Form_Load before the dialog first appears, so that a failure it reports comes
+    // before the dialog, which then opens all the same.
+    void setVisible(bool visible) override;
+
+    // SettingsForm
+    QString Word1() const override;
+    QString Word2() const override;
+    void SetWord1(const QString& text) override;
+    void SetWord2(const QString& text) override;
+    void SetPicChoice(int index) override;
+    void ShowMessage(const QString& text) override;
+    void ShowFailure(const QString& description) override;
+    void Unload() override;
+
+  public slots:
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void Command1_Click();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void CentreOnScreen();
+
+    QGroupBox* Frame2_ = nullptr;
+    QGroupBox* Frame1_ = nullptr;
+    QLineEdit* txtWord1_ = nullptr;
+    QLineEdit* txtWord2_ = nullptr;
+    QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    QPushButton* Command1_ = nullptr;
+    std::array<QRadioButton*, 2> optPic_{};
 };
