@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -163,6 +164,50 @@ bool ProgramUnderTest::WaitForWindow(const QString& windowName, int msecs) {
         QThread::msleep(100);
     }
     return false;
+}
+
+bool ProgramUnderTest::WaitForWindowGone(const QString& windowName, int msecs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < msecs) {
+        if (WindowGeometry(windowName).isEmpty()) {
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QRect ProgramUnderTest::WindowGeometry(const QString& windowName) {
+    QProcess search;
+    search.start(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QStringLiteral("^") + windowName + QStringLiteral("$")});
+    if (!search.waitForFinished(5000) || search.exitCode() != 0) {
+        return {};
+    }
+    const QString id =
+        QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    if (id.isEmpty()) {
+        return {};
+    }
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+    if (!geometry.waitForFinished(5000) || geometry.exitCode() != 0) {
+        return {};
+    }
+    // Lines of the form KEY=value.
+    QHash<QString, int> values;
+    for (const QString& line : QString::fromUtf8(geometry.readAllStandardOutput()).split(u'\n')) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0) {
+            values.insert(line.left(eq), line.mid(eq + 1).toInt());
+        }
+    }
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
 int ProgramUnderTest::CountColor(const QImage& image, QRect area, QRgb color) {

@@ -44,6 +44,11 @@ class ProgramUnderTest {
     static bool RequestClose(const QString& windowName = QStringLiteral("Snow"));
     // Waits until a top-level window with that name is mapped.
     static bool WaitForWindow(const QString& windowName, int msecs);
+    // Waits until no top-level window with that name is shown any more.
+    static bool WaitForWindowGone(const QString& windowName, int msecs);
+    // The place of the first shown top-level window with that name (its client area, as X
+    // reports it); an empty rectangle when there is none.
+    static QRect WindowGeometry(const QString& windowName);
 
     // Counts the pixels of the given colour in a rectangle of an image.
     static int CountColor(const QImage& image, QRect area, QRgb color);
