@@ -1,0 +1,333 @@
+// The menu bar's commands in process: the snapshot's file name, the clock text, and saving a
+// snapshot of the (offscreen) screen, including every way saving can fail.
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtEndian>
+#include <QtTest>
+#include <csignal>
+#include <optional>
+
+#include "commands/menu_commands.h"
+#include "commands/mod_capture.h"
+#include "ui/message_box.h"
+#include "ui/picture_box.h"
+
+namespace {
+const QString kSuccess = QStringLiteral("保存当前画面成功!保存地址为：");
+const QString kFailure = QStringLiteral("错误：");
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+const QRect kExitLabel(9, 6, 53, 19);
+
+// A borderless window over the whole screen, black with one coloured block where the menu bar's
+// "退出" is.
+class ScreenWindow : public QWidget {
+  public:
+    ScreenWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+    QRgb block = kRed;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(kExitLabel, QColor(block));
+    }
+};
+
+// Records every message instead of showing it, for as long as it lives.
+class MessageRecorder {
+  public:
+    MessageRecorder() {
+        previous_ = SetMessageHook([this](const QString& text) { messages << text; });
+    }
+    ~MessageRecorder() { SetMessageHook(previous_); }
+    QStringList messages;
+
+  private:
+    MessageHook previous_;
+};
+
+// A file size limit for this process, as a full disk would set one: writes past it fail.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+quint32 Le32(const QByteArray& bytes, int offset) {
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+quint16 Le16(const QByteArray& bytes, int offset) {
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+const QDateTime kMoment(QDate(2008, 8, 7), QTime(14, 5, 33));
+}  // namespace
+
+class TstCommands : public QObject {
+    Q_OBJECT
+  private slots:
+    void snapshotFileName_data();
+    void snapshotFileName();
+    void timeFormatWithoutZone_data();
+    void timeFormatWithoutZone();
+    void clockText_data();
+    void clockText();
+    void clockTextUsesTheUsersLocale();
+    void snapshotIsTheScreenAsABmp();
+    void secondSnapshotInTheSameSecondReplacesTheFirst();
+    void failedSnapshotShowsAnErrorOnly_data();
+    void failedSnapshotShowsAnErrorOnly();
+};
+
+void TstCommands::snapshotFileName_data() {
+    QTest::addColumn<QString>("appPath");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("afternoon") << QStringLiteral("/opt/driftmere") << kMoment
+                               << QStringLiteral("/opt/driftmere/Snow2008-08-07 14.05.33.bmp");
+    QTest::newRow("single-digit fields")
+        << QStringLiteral("/opt/driftmere") << QDateTime(QDate(2009, 1, 2), QTime(3, 4, 5))
+        << QStringLiteral("/opt/driftmere/Snow2009-01-02 03.04.05.bmp");
+    QTest::newRow("midnight") << QStringLiteral("/opt/driftmere")
+                              << QDateTime(QDate(2010, 12, 31), QTime(0, 0, 0))
+                              << QStringLiteral("/opt/driftmere/Snow2010-12-31 00.00.00.bmp");
+    QTest::newRow("last second of the day")
+        << QStringLiteral("/opt/driftmere") << QDateTime(QDate(2011, 10, 9), QTime(23, 59, 59))
+        << QStringLiteral("/opt/driftmere/Snow2011-10-09 23.59.59.bmp");
+    QTest::newRow("folder with spaces")
+        << QStringLiteral("/home/li wei/My Programs/Drift Mere") << kMoment
+        << QStringLiteral("/home/li wei/My Programs/Drift Mere/Snow2008-08-07 14.05.33.bmp");
+    QTest::newRow("folder joined as it is")
+        << QStringLiteral("/") << kMoment << QStringLiteral("//Snow2008-08-07 14.05.33.bmp");
+}
+
+void TstCommands::snapshotFileName() {
+    QFETCH(QString, appPath);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, expected);
+    QCOMPARE(commands::SnapshotFileName(appPath, now), expected);
+}
+
+void TstCommands::timeFormatWithoutZone_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zone last") << QStringLiteral("HH:mm:ss t") << QStringLiteral("HH:mm:ss");
+    QTest::newRow("zone first") << QStringLiteral("t HH:mm:ss") << QStringLiteral("HH:mm:ss");
+    QTest::newRow("12-hour") << QStringLiteral("h:mm:ss AP t") << QStringLiteral("h:mm:ss AP");
+    QTest::newRow("long zone name")
+        << QStringLiteral("tttt HH:mm:ss") << QStringLiteral("HH:mm:ss");
+    QTest::newRow("zone in brackets") << QStringLiteral("H:mm:ss (t)") << QStringLiteral("H:mm:ss");
+    QTest::newRow("zone in square brackets")
+        << QStringLiteral("h:mm:ss [t]") << QStringLiteral("h:mm:ss");
+    QTest::newRow("zone in the middle")
+        << QStringLiteral("HH:mm t ss") << QStringLiteral("HH:mm ss");
+    QTest::newRow("quoted text keeps its t")
+        << QStringLiteral("'Klock' H.mm:ss 'ton' t") << QStringLiteral("'Klock' H.mm:ss 'ton'");
+    QTest::newRow("escaped quote")
+        << QStringLiteral("h 'o''clock' mm:ss t") << QStringLiteral("h 'o''clock' mm:ss");
+    QTest::newRow("no seconds") << QStringLiteral("HH:mm t") << QStringLiteral("HH:mm:ss");
+    QTest::newRow("no seconds, 12-hour")
+        << QStringLiteral("h:mm AP t") << QStringLiteral("h:mm:ss AP");
+    QTest::newRow("quoted s is no seconds")
+        << QStringLiteral("H 'h' mm 's'") << QStringLiteral("H 'h' mm:ss 's'");
+}
+
+void TstCommands::timeFormatWithoutZone() {
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(commands::TimeFormatWithoutZone(format), expected);
+}
+
+void TstCommands::clockText_data() {
+    QTest::addColumn<QLocale>("locale");
+    for (const char* name : {"C", "en_US", "de_DE", "zh_CN", "zh_TW", "ja_JP", "ko_KR", "fa_IR",
+                             "bg_BG", "fr_CA", "nds_DE"}) {
+        QTest::newRow(name) << QLocale(QString::fromLatin1(name));
+    }
+}
+
+void TstCommands::clockText() {
+    QFETCH(QLocale, locale);
+    const QString text = commands::ClockText(kMoment, locale);
+
+    const QString head =
+        QStringLiteral("时间：") + locale.toString(kMoment.date(), QLocale::ShortFormat) + u' ';
+    QVERIFY2(text.startsWith(head), qPrintable(text));
+    const QString time = text.mid(head.size());
+
+    // The rest is the time as the locale writes it, seconds included.
+    const QString format = commands::TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat));
+    QCOMPARE(locale.toTime(time, format), kMoment.time());
+    QVERIFY2(time.contains(locale.toString(kMoment.time(), QStringLiteral("ss"))),
+             qPrintable(text));
+
+    // No time zone, and no room left where it was.
+    const QString zone = kMoment.timeZoneAbbreviation();
+    QVERIFY(!zone.isEmpty());
+    QVERIFY2(!text.contains(zone), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("UTC")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("()")) && !text.contains(QStringLiteral("[]")),
+             qPrintable(text));
+    QCOMPARE(time, time.simplified());
+}
+
+void TstCommands::clockTextUsesTheUsersLocale() {
+    QCOMPARE(commands::ClockText(kMoment), commands::ClockText(kMoment, QLocale::system()));
+    const QDateTime midnight(QDate(2009, 1, 2), QTime(0, 0, 0));
+    QVERIFY(commands::ClockText(midnight) != commands::ClockText(midnight.addSecs(1)));
+}
+
+void TstCommands::snapshotIsTheScreenAsABmp() {
+    QTemporaryDir dir;
+    ScreenWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A frame that is due but not yet painted when the command comes.
+    window.block = kBlue;
+    window.update();
+
+    PictureBox picTemp;
+    MessageRecorder recorder;
+    commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment, &mod_Capture::GrabDesktop);
+
+    const QString fileName = commands::SnapshotFileName(dir.path(), kMoment);
+    QCOMPARE(recorder.messages, QStringList{kSuccess + fileName});
+
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size() *
+                         QGuiApplication::primaryScreen()->devicePixelRatio();
+    QCOMPARE(picTemp.Picture().size(), screen);
+
+    // A standard Windows bitmap: file header, 40-byte info header, the screen's size.
+    const QByteArray bytes = ReadAll(fileName);
+    QVERIFY(bytes.size() > 54);
+    QCOMPARE(bytes.left(2), QByteArray("BM"));
+    QCOMPARE(Le32(bytes, 2), static_cast<quint32>(bytes.size()));
+    QCOMPARE(Le32(bytes, 14), 40u);
+    QCOMPARE(static_cast<int>(Le32(bytes, 18)), screen.width());
+    QCOMPARE(static_cast<int>(Le32(bytes, 22)), screen.height());
+    QVERIFY(Le16(bytes, 28) == 24 || Le16(bytes, 28) == 32);
+
+    QImageReader reader(fileName);
+    QCOMPARE(reader.format(), QByteArray("bmp"));
+    const QImage saved = reader.read().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved, picTemp.Picture());
+    // The frame that was due is in the picture.
+    QCOMPARE(saved.pixel(kExitLabel.center()), kBlue);
+    QCOMPARE(saved.pixel(kExitLabel.right() + 2, kExitLabel.center().y()), qRgb(0, 0, 0));
+
+    // Nothing but the snapshot is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(fileName).fileName()});
+}
+
+void TstCommands::secondSnapshotInTheSameSecondReplacesTheFirst() {
+    QTemporaryDir dir;
+    ScreenWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PictureBox picTemp;
+    MessageRecorder recorder;
+
+    commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment, &mod_Capture::GrabDesktop);
+    const QImage first = picTemp.Picture();
+    window.block = kBlue;
+    window.update();
+    commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment, &mod_Capture::GrabDesktop);
+
+    const QString fileName = commands::SnapshotFileName(dir.path(), kMoment);
+    QCOMPARE(recorder.messages, QStringList({kSuccess + fileName, kSuccess + fileName}));
+    QCOMPARE(first.pixel(kExitLabel.center()), kRed);
+    const QImage saved = QImage(fileName).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved.pixel(kExitLabel.center()), kBlue);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+enum class Failure { kFolderIsAFile, kNoPicture, kDiskFull };
+Q_DECLARE_METATYPE(Failure)
+
+void TstCommands::failedSnapshotShowsAnErrorOnly_data() {
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("folder cannot be written") << Failure::kFolderIsAFile;
+    QTest::newRow("capture gave no picture") << Failure::kNoPicture;
+    QTest::newRow("disk full") << Failure::kDiskFull;
+}
+
+void TstCommands::failedSnapshotShowsAnErrorOnly() {
+    QFETCH(Failure, failure);
+    QTemporaryDir dir;
+    QString appPath = dir.path();
+    ScreenWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QByteArray old("an earlier snapshot");
+    if (failure == Failure::kFolderIsAFile) {
+        appPath = dir.filePath(QStringLiteral("plain file"));
+        WriteAll(appPath, old);
+    } else {
+        // The snapshot of that second is there already and must survive the failure whole.
+        WriteAll(commands::SnapshotFileName(appPath, kMoment), old);
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    PictureBox picTemp;
+    MessageRecorder recorder;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (failure == Failure::kDiskFull) {
+            limit.emplace(4096);
+        }
+        // A capture that fails gives no picture.
+        const commands::ScreenCapture capture =
+            failure == Failure::kNoPicture ? commands::ScreenCapture([] { return QImage(); })
+                                           : &mod_Capture::GrabDesktop;
+        commands::SaveSnapshot(&window, picTemp, appPath, kMoment, capture);
+    }
+
+    QCOMPARE(recorder.messages.size(), 1);
+    QVERIFY2(recorder.messages[0].startsWith(kFailure), qPrintable(recorder.messages[0]));
+    QVERIFY(recorder.messages[0].size() > kFailure.size());
+    QVERIFY2(!recorder.messages[0].contains(QStringLiteral("成功")),
+             qPrintable(recorder.messages[0]));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    for (const QString& name : before) {
+        QCOMPARE(ReadAll(dir.filePath(name)), old);
+    }
+}
+
+QTEST_MAIN(TstCommands)
+#include "tst_commands.moc"
