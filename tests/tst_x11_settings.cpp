@@ -74,15 +74,34 @@ QRect OpenDialog() {
     return ProgramUnderTest::WindowGeometry(kDialogTitle);
 }
 
+// Closes the program's message box with Return, as a user would. The box takes the keyboard a
+// moment after it appears, so a key that came too early is given again.
+bool CloseMessageBox() {
+    if (!ProgramUnderTest::WaitForWindow(kMessageTitle, 10000)) {
+        qWarning("no message box");
+        return false;
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QTest::qWait(200);
+        if (ProgramUnderTest::Key(QStringLiteral("Return")) &&
+            ProgramUnderTest::WaitForWindowGone(kMessageTitle, 1000)) {
+            return true;
+        }
+    }
+    qWarning("the message box stays open");
+    return false;
+}
+
 // Types a line into txtWord1 in place of its text and presses "设置"; true once the message box
 // that answers it has come and been closed.
 bool SaveFirstLine(const QRect& dialog, const QString& line) {
-    return ProgramUnderTest::Click(dialog.topLeft() + kTxtWord1) &&
-           ProgramUnderTest::Key(QStringLiteral("ctrl+a")) && ProgramUnderTest::Type(line) &&
-           ProgramUnderTest::Click(dialog.topLeft() + kCmdOK) &&
-           ProgramUnderTest::WaitForWindow(kMessageTitle, 10000) &&
-           ProgramUnderTest::Key(QStringLiteral("Return")) &&
-           ProgramUnderTest::WaitForWindowGone(kMessageTitle, 10000);
+    if (!ProgramUnderTest::Click(dialog.topLeft() + kTxtWord1) ||
+        !ProgramUnderTest::Key(QStringLiteral("ctrl+a")) || !ProgramUnderTest::Type(line) ||
+        !ProgramUnderTest::Click(dialog.topLeft() + kCmdOK)) {
+        qWarning("xdotool failed");
+        return false;
+    }
+    return CloseMessageBox();
 }
 }  // namespace
 
