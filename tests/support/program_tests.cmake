@@ -1,0 +1,32 @@
+# Tests of the real program: each runs the built program from a program folder of its own, on a
+# private Xvfb that tests/support/with_xvfb.sh starts and stops.
+# Paths below are relative to tests/, which includes this file.
+find_package(X11 REQUIRED)
+add_executable(x11_close ${CMAKE_CURRENT_SOURCE_DIR}/support/x11_close.cpp)
+target_link_libraries(x11_close PRIVATE X11::X11)
+
+add_library(driftmere_program_harness STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/program_harness.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/program_harness.h)
+target_include_directories(driftmere_program_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(driftmere_program_harness PUBLIC Qt6::Gui Qt6::Test)
+target_compile_definitions(driftmere_program_harness PUBLIC
+    DRIFTMERE_APP_DIR="${DRIFTMERE_APP_DIR}"
+    DRIFTMERE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    DRIFTMERE_X11_CLOSE="$<TARGET_FILE:x11_close>")
+
+# driftmere_add_program_test(name SIZE WxH|offscreen SOURCES ...)
+function(driftmere_add_program_test name)
+    cmake_parse_arguments(arg "" "SIZE" "SOURCES" ${ARGN})
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE driftmere_program_harness driftmere_lib)
+    add_dependencies(${name} driftmere driftmere_app_folder x11_close)
+    if(arg_SIZE STREQUAL "offscreen")
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    else()
+        add_test(NAME ${name}
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh ${arg_SIZE} $<TARGET_FILE:${name}>)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
