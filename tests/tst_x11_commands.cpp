@@ -33,33 +33,6 @@ QStringList WindowsNamed(const QString& name) {
     return ids.split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Where a window lies on the screen.
-QRect WindowRect(const QString& id) {
-    const QString shell =
-        Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-    QMap<QString, int> values;
-    for (const QString& line : shell.split(u'\n')) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0) {
-            values[line.left(eq)] = line.mid(eq + 1).toInt();
-        }
-    }
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-}
-
-bool WaitForNoWindow(const QString& name, int msecs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < msecs) {
-        if (WindowsNamed(name).isEmpty()) {
-            return true;
-        }
-        QTest::qWait(100);
-    }
-    return false;
-}
-
 QStringList Snapshots(const ProgramUnderTest& program) {
     return QDir(program.Folder())
         .entryList({QStringLiteral("Snow*.bmp")}, QDir::Files | QDir::CaseSensitive);
@@ -133,7 +106,7 @@ void TstX11Commands::saveWritesTheScreenWithItsMenuBar() {
     // The confirmation is on the screen: most of its window has the one colour of its face.
     const QStringList boxes = WindowsNamed(kMessageTitle);
     QCOMPARE(boxes.size(), 1);
-    const QRect box = WindowRect(boxes[0]);
+    const QRect box = ProgramUnderTest::WindowGeometry(kMessageTitle);
     QVERIFY(box.width() > 50 && box.height() > 30);
     const int boxArea = box.width() * box.height();
     QImage screen;
@@ -168,7 +141,7 @@ void TstX11Commands::saveWritesTheScreenWithItsMenuBar() {
 
     // Return closes it; the show goes on.
     QVERIFY(ProgramUnderTest::Key(QStringLiteral("Return")));
-    QVERIFY(WaitForNoWindow(kMessageTitle, 5000));
+    QVERIFY(ProgramUnderTest::WaitForWindowGone(kMessageTitle, 5000));
     QTest::qWait(300);
     QCOMPARE(program.Process().state(), QProcess::Running);
 }
@@ -187,7 +160,7 @@ void TstX11Commands::saveIntoReadOnlyFolderShowsAnErrorAndWritesNothing() {
     QVERIFY(ProgramUnderTest::WaitForWindow(kMessageTitle, 10000));
     QCOMPARE(QDir(program.Folder()).entryList(QDir::Files | QDir::Hidden), before);
     QVERIFY(ProgramUnderTest::Key(QStringLiteral("Return")));
-    QVERIFY(WaitForNoWindow(kMessageTitle, 5000));
+    QVERIFY(ProgramUnderTest::WaitForWindowGone(kMessageTitle, 5000));
     QTest::qWait(300);
     QCOMPARE(program.Process().state(), QProcess::Running);
     QCOMPARE(QDir(program.Folder()).entryList(QDir::Files | QDir::Hidden), before);
