@@ -2,10 +2,20 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 Surface::Surface(int width, int height) {
     Resize(width, height);
+}
+
+void Surface::Own() {
+    // Painting on an image that a copy still shares makes it copy its pixels first; the cached
+    // pointer must then follow the new pixels.
+    if (!image_.isNull()) {
+        image_.bits();
+        Attach();
+    }
 }
 
 void Surface::Attach() {
@@ -60,6 +70,7 @@ void Surface::PSetRgb(float x, float y, uint32_t rgb) {
         return;
     }
     // A wide dot is a filled round spot of DrawWidth pixels across.
+    Own();
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(QColor::fromRgb(rgb), drawWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -68,6 +79,7 @@ void Surface::PSetRgb(float x, float y, uint32_t rgb) {
 
 void Surface::Line(float x1, float y1, float x2, float y2) {
     if (!image_.isNull()) {
+        Own();
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor::fromRgb(foreRgb_), drawWidth_, Qt::SolidLine, Qt::RoundCap,
@@ -80,7 +92,9 @@ void Surface::Line(float x1, float y1, float x2, float y2) {
 
 void Surface::Cls() {
     if (!image_.isNull()) {
-        image_.fill(ToRgb(backColor_));
+        Own();
+        std::fill_n(reinterpret_cast<uint32_t*>(bits_), static_cast<size_t>(stride_ / 4) * height_,
+                    ToRgb(backColor_));
     }
     currentX_ = 0;
     currentY_ = 0;
@@ -102,6 +116,7 @@ float Surface::TextHeight(const QString& /*text*/) const {
 
 void Surface::Print(const QString& text) {
     if (!image_.isNull() && !text.isEmpty()) {
+        Own();
         QPainter p(&image_);
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -118,6 +133,7 @@ void Surface::PaintPicture(const QImage& picture, float x, float y, float width,
     if (image_.isNull() || picture.isNull()) {
         return;
     }
+    Own();
     QPainter p(&image_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -9,8 +9,8 @@
 // scene uses on it. Coordinates are pixels, origin top left. Colours are 24-bit values with red
 // in the low byte and blue in the high byte: 0 black, 65280 green, 16777215 white.
 //
-// The pixel operations take the image's bits directly, so copies of image() share them: take
-// image().copy() to keep a picture of the surface as it is now.
+// The pixel operations write the image's bits directly, so a shallow copy of image() sees later
+// pixel writes: take image().copy() to keep a picture of the surface as it is now.
 class Surface {
   public:
     explicit Surface(int width = 0, int height = 0);
@@ -94,6 +94,7 @@ class Surface {
     }
     void PSetRgb(float x, float y, uint32_t rgb);
     void Attach();
+    void Own();
 
     QImage image_;
     uchar* bits_ = nullptr;

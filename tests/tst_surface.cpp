@@ -1,0 +1,137 @@
+// The drawing surface's contract: pixels, colours, lines, text, pictures and clearing.
+#include <QtTest>
+
+#include "ui/fonts.h"
+#include "ui/surface.h"
+
+class TstSurface : public QObject {
+    Q_OBJECT
+  private slots:
+    void pointOutsideIsMinusOne_data();
+    void pointOutsideIsMinusOne();
+    void coloursKeepRedInTheLowByte();
+    void wideLineHasExactColourAndWidth();
+    void clsFillsWithBackColour();
+    void paintPictureScalesAndCopiesBlackToo();
+    void printDrawsOnlyGlyphsInForeColour();
+    void paintingAfterACopyKeepsTheSurfaceLive();
+};
+
+void TstSurface::pointOutsideIsMinusOne_data() {
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("inside") << QPointF(3, 2) << 0;
+    QTest::newRow("last pixel") << QPointF(9, 5) << 0;
+    QTest::newRow("left of it") << QPointF(-1, 2) << -1;
+    QTest::newRow("above it") << QPointF(3, -1) << -1;
+    QTest::newRow("right of it") << QPointF(10, 2) << -1;
+    QTest::newRow("below it") << QPointF(3, 6) << -1;
+    QTest::newRow("far away") << QPointF(1e12, 1e12) << -1;
+}
+
+void TstSurface::pointOutsideIsMinusOne() {
+    QFETCH(QPointF, at);
+    QFETCH(int, expected);
+    Surface surface(10, 6);
+    QCOMPARE(surface.Point(static_cast<float>(at.x()), static_cast<float>(at.y())), expected);
+    surface.PSet(static_cast<float>(at.x()), static_cast<float>(at.y()), 255);  // no crash outside
+}
+
+void TstSurface::coloursKeepRedInTheLowByte() {
+    Surface surface(4, 4);
+    surface.PSetPixel(0, 0, 255);
+    surface.PSetPixel(1, 0, 65280);
+    surface.PSetPixel(2, 0, 16711680);
+    QCOMPARE(surface.image().pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(surface.image().pixel(1, 0), qRgb(0, 255, 0));
+    QCOMPARE(surface.image().pixel(2, 0), qRgb(0, 0, 255));
+    QCOMPARE(surface.PointPixel(0, 0), 255);
+    QCOMPARE(surface.PointPixel(2, 0), 16711680);
+}
+
+void TstSurface::wideLineHasExactColourAndWidth() {
+    Surface surface(40, 40);
+    surface.SetForeColor(65280);
+    surface.SetDrawWidth(3);
+    surface.Line(5, 5, 35, 35);
+    int lit = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const int32_t c = surface.PointPixel(x, y);
+            QVERIFY(c == 0 || c == 65280);
+            lit += c != 0 ? 1 : 0;
+        }
+    }
+    // A diagonal 3 pixels wide: well over one pixel per step, far under a filled square.
+    QVERIFY2(lit > 2 * 31 && lit < 6 * 31, qPrintable(QString::number(lit)));
+    QCOMPARE(surface.CurrentX(), 35.0f);
+}
+
+void TstSurface::clsFillsWithBackColour() {
+    Surface surface(8, 8);
+    surface.PSetPixel(3, 3, 16777215);
+    surface.SetCurrentX(4);
+    surface.Cls();
+    QCOMPARE(surface.PointPixel(3, 3), 0);
+    QCOMPARE(surface.CurrentX(), 0.0f);
+    surface.SetBackColor(255);
+    surface.Cls();
+    QCOMPARE(surface.PointPixel(7, 7), 255);
+}
+
+void TstSurface::paintPictureScalesAndCopiesBlackToo() {
+    Surface surface(20, 20);
+    surface.SetBackColor(16777215);
+    surface.Cls();
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setPixel(3, 1, qRgb(255, 0, 0));
+    surface.PaintPicture(picture, 2, 10, 8, 4);
+    QCOMPARE(surface.PointPixel(2, 10), 0);  // black copied over white
+    QCOMPARE(surface.PointPixel(9, 13), 255);
+    QCOMPARE(surface.PointPixel(8, 12), 255);
+    QCOMPARE(surface.PointPixel(10, 13), 16777215);
+    QCOMPARE(surface.PointPixel(2, 14), 16777215);
+}
+
+void TstSurface::printDrawsOnlyGlyphsInForeColour() {
+    Surface surface(300, 120);
+    surface.SetFont(GreetingFont());
+    surface.SetForeColor(65280);
+    const float height = surface.TextHeight(QStringLiteral("雪"));
+    QVERIFY(surface.TextWidth(QStringLiteral("雪雪")) > surface.TextWidth(QStringLiteral("雪")));
+    surface.SetCurrentX(10);
+    surface.SetCurrentY(5);
+    surface.Print(QStringLiteral("雪"));
+    QCOMPARE(surface.CurrentX(), 0.0f);
+    QCOMPARE(surface.CurrentY(), 5 + height);
+    int green = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const int32_t c = surface.PointPixel(x, y);
+            QVERIFY(c == 0 || c == 65280);
+            if (c != 0) {
+                ++green;
+                QVERIFY(x >= 10 && y >= 5 && y < 5 + height);
+            }
+        }
+    }
+    QVERIFY(green > 50);
+}
+
+void TstSurface::paintingAfterACopyKeepsTheSurfaceLive() {
+    Surface surface(10, 10);
+    const QImage kept = surface.image();  // shares the pixels for now
+    surface.SetForeColor(65280);
+    surface.SetDrawWidth(3);
+    surface.Line(0, 5, 9, 5);  // painting gives the surface pixels of its own
+    surface.SetDrawWidth(1);
+    surface.PSetPixel(1, 1, 255);
+    QCOMPARE(surface.PointPixel(1, 1), 255);
+    QCOMPARE(surface.image().pixel(1, 1), qRgb(255, 0, 0));
+    QCOMPARE(kept.pixel(1, 1), qRgb(0, 0, 0));
+    QCOMPARE(kept.pixel(5, 5), qRgb(0, 0, 0));
+}
+
+QTEST_MAIN(TstSurface)
+#include "tst_surface.moc"
