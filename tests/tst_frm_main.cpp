@@ -29,6 +29,7 @@ class TstFrmMain : public QObject {
     void clickOnLabelRunsItsHandler();
     void pressOnBarOrLabelStartsNoStroke();
     void penOnTheSurfaceDraws();
+    void firstTickWaitsForStartUpToReturn();
 };
 
 void TstFrmMain::labels_data() {
@@ -180,6 +181,25 @@ void TstFrmMain::penOnTheSurfaceDraws() {
     QTest::mouseRelease(&w.frm, Qt::MiddleButton, {}, QPoint(200, 300));
     QVERIFY(!w.frm.Scene().PenDown);
     QCOMPARE(w.frm.surface().PointPixel(150, 300), 65280);
+}
+
+void TstFrmMain::firstTickWaitsForStartUpToReturn() {
+    // The test program's folder has no snowtemp.bmp, so start-up reports it and waits for the
+    // box to close; the box is kept open here for longer than Timer1's interval.
+    FrmMain frm(QRect(0, 0, 640, 480));
+    bool tickedInsideBox = false;
+    int boxes = 0;
+    const MessageHook previous = SetMessageHook([&](const QString&) {
+        ++boxes;
+        QTest::qWait(900);
+        tickedInsideBox = tickedInsideBox || frm.Timer1().isActive() || frm.FramesDrawn() > 0;
+    });
+    frm.Form_Load();
+    SetMessageHook(previous);
+    QCOMPARE(boxes, 1);
+    QVERIFY(!tickedInsideBox);
+    QVERIFY(frm.Timer1().isActive());  // armed once start-up has returned
+    QCOMPARE(frm.FramesDrawn(), 0);
 }
 
 QTEST_MAIN(TstFrmMain)
