@@ -6,7 +6,7 @@
 // nothing else: every call goes straight to the file, so a value written through one instance
 // is read at once through any other.
 class CINIFile {
-public:
+  public:
     // Writes strValue as strKey of strSection; file, section and key are created when missing.
     // Returns whether the value reached the disk; on failure *error (when given) receives a
     // short Chinese description for the user.
@@ -23,6 +23,6 @@ public:
     bool DelIniKey(const QString& SectionName, const QString& KeyWord) const;
     bool DelIniSec(const QString& SectionName) const;
 
-private:
+  private:
     QString m_INIFileName;
 };

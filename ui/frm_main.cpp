@@ -1,14 +1,14 @@
 #include "ui/frm_main.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
-#include <cstdio>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
+#include <cstdio>
 
 #include "commands/menu_commands.h"
 #include "scene/random_source.h"
