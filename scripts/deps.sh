@@ -29,4 +29,4 @@ DRIFTMERE_RUN_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools li
     libqt6gui6 fonts-arphic-uming fonts-wqy-zenhei)
 # What the tests need on top: test frameworks, a virtual X server and synthetic input.
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
-    libclang-rt-14-dev xvfb xauth xdotool x11-utils python3 procps util-linux)
+    libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils python3 procps util-linux)
