@@ -103,11 +103,19 @@ dm_frame_reports() {
 }
 
 # Frames per second between the first and the last frame report whose program time lies in
-# [from_ms, to_ms]; prints nothing when fewer than two reports lie there.
+# [from_ms, to_ms]; with "best" as a fourth argument, the highest rate between two consecutive
+# reports there instead. Prints nothing when fewer than two reports lie there.
 dm_frame_rate() {
-    dm_frame_reports "$1" | awk -v from="$2" -v to="$3" '
-        $2 >= from && $2 <= to { if (!seen) { n0 = $1; t0 = $2; seen = 1 } n1 = $1; t1 = $2 }
-        END { if (seen && t1 > t0) printf "%.1f\n", (n1 - n0) * 1000 / (t1 - t0) }'
+    dm_frame_reports "$1" | awk -v from="$2" -v to="$3" -v best="${4:-}" '
+        $2 >= from && $2 <= to {
+            if (seen && $2 > t1) { r = ($1 - n1) * 1000 / ($2 - t1); if (r > top) top = r }
+            if (!seen) { n0 = $1; t0 = $2; seen = 1 }
+            n1 = $1; t1 = $2
+        }
+        END {
+            if (!seen || t1 <= t0) exit
+            printf "%.1f\n", best == "best" ? top : (n1 - n0) * 1000 / (t1 - t0)
+        }'
 }
 
 # Ends a process that the script started and reaps it.

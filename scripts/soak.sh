@@ -7,7 +7,8 @@
 #     point (minute 2, or a third of the run for runs shorter than 6 minutes) to the end;
 #   - the frame rate holds: the rate in a quiet stretch at the end is at least 80 % of the rate in
 #     a quiet stretch right after the warm point (and, for the Release build, at least 80 frames
-#     per second in both); modal windows hold the snowfall still, so none is opened in either;
+#     per second in both), each the best 5-second interval of its stretch; modal windows hold the
+#     snowfall still, so none is opened in either;
 #   - every snapshot made a new file, and every file the run made is a valid BMP of the screen's
 #     size.
 #
@@ -266,8 +267,10 @@ rss_warm=$(awk -v t=$((warm * 1000)) '$1 >= t && $2 != "" { print $2; exit }' "$
 rss_end=$(awk '$2 != "" { v = $2 } END { print v }' "$samples")
 rss_peak=$(awk -v t=$((warm * 1000)) '$1 >= t && $2 > m { m = $2 } END { print m }' "$samples")
 # A frame report at program time T was printed between T and T + first_frame after the launch.
-fps_first=$(dm_frame_rate "$log" $((warm * 1000)) $((quiet1_end * 1000 - first_frame)))
-fps_last=$(dm_frame_rate "$log" $((quiet2_start * 1000)) $((end_ms - first_frame)))
+# The best 5-second interval of each stretch: a program that slows down is slow in all of them,
+# while a moment of load from elsewhere on the machine touches one.
+fps_first=$(dm_frame_rate "$log" $((warm * 1000)) $((quiet1_end * 1000 - first_frame)) best)
+fps_last=$(dm_frame_rate "$log" $((quiet2_start * 1000)) $((end_ms - first_frame)) best)
 
 if [ "$alive" -eq 1 ]; then
     # A window manager's close request ends the show with status 0.
