@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes the README's picture: the show on a private Xvfb, a stroke drawn with the mouse, snow
 # left to pile up for a while, then a grab of the whole screen.
-# Usage: scripts/screenshot.sh [seconds=60] [output=docs/screenshot.png]
+# Usage: scripts/screenshot.sh [seconds=240] [output=docs/screenshot.png]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-60}
+seconds=${1:-240}
 out=${2:-$root/docs/screenshot.png}
 # shellcheck source=scripts/deps.sh
 . "$root/scripts/deps.sh"
@@ -27,8 +27,8 @@ sleep 1
 DISPLAY=$display XDG_RUNTIME_DIR=$work "$work/driftmere" &
 app=$!
 sleep 2
-DISPLAY=$display xdotool mousemove 120 180 mousedown 1 mousemove 250 150 mousemove 380 190 \
-    mousemove 520 140 mousemove 660 200 mousemove 800 160 mousemove 900 190 mouseup 1
+DISPLAY=$display xdotool mousemove 60 300 mousedown 1 mousemove 120 250 mousemove 190 290 \
+    mousemove 260 240 mousemove 320 280 mouseup 1
 sleep "$seconds"
 mkdir -p "$(dirname "$out")"
 DISPLAY=$display import -window root "$out"
