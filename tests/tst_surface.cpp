@@ -15,6 +15,7 @@ class TstSurface : public QObject {
     void paintPictureScalesAndCopiesBlackToo();
     void printDrawsOnlyGlyphsInForeColour();
     void paintingAfterACopyKeepsTheSurfaceLive();
+    void changedRegionCoversEveryChangedPixel();
 };
 
 void TstSurface::pointOutsideIsMinusOne_data() {
@@ -131,6 +132,32 @@ void TstSurface::paintingAfterACopyKeepsTheSurfaceLive() {
     QCOMPARE(surface.image().pixel(1, 1), qRgb(255, 0, 0));
     QCOMPARE(kept.pixel(1, 1), qRgb(0, 0, 0));
     QCOMPARE(kept.pixel(5, 5), qRgb(0, 0, 0));
+}
+
+void TstSurface::changedRegionCoversEveryChangedPixel() {
+    Surface surface(100, 50);
+    QCOMPARE(surface.TakeChangedRegion(), QRegion(0, 0, 100, 50));  // a new surface is all new
+    QVERIFY(surface.TakeChangedRegion().isEmpty());
+    const QList<QPoint> pixels{{0, 0}, {17, 3}, {18, 3}, {99, 49}, {40, 20}};
+    for (const QPoint& p : pixels) {
+        surface.PSetPixel(p.x(), p.y(), 16777215);
+    }
+    surface.PSetPixel(-1, 5, 16777215);  // outside: nothing changes
+    const QRegion changed = surface.TakeChangedRegion();
+    for (const QPoint& p : pixels) {
+        QVERIFY(changed.contains(p));
+    }
+    QVERIFY(!changed.contains(QPoint(60, 5)));
+    QVERIFY(changed.boundingRect().width() <= 100);
+    int area = 0;
+    for (const QRect& r : changed) {
+        area += r.width() * r.height();
+    }
+    QVERIFY2(area < 100 * 50 / 2, qPrintable(QString::number(area)));
+    QVERIFY(surface.TakeChangedRegion().isEmpty());
+    // Anything drawn by other means shows the whole surface again.
+    surface.Line(1, 1, 5, 5);
+    QCOMPARE(surface.TakeChangedRegion(), QRegion(0, 0, 100, 50));
 }
 
 QTEST_MAIN(TstSurface)

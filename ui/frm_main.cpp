@@ -5,10 +5,12 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "commands/menu_commands.h"
 #include "scene/random_source.h"
@@ -215,8 +217,12 @@ void FrmMain::RequestPresent() {
 
 void FrmMain::PresentNow() {
     lastPresent_ = clock_.elapsed();
-    // The menu bar lies over the surface and has nothing new to show.
-    update(QRegion(rect()) - QRegion(picMenu_->geometry()));
+    // Only what changed is shown again; the menu bar lies over the surface and has nothing new
+    // to show.
+    const QRegion changed = surface_.TakeChangedRegion() - QRegion(picMenu_->geometry());
+    if (!changed.isEmpty()) {
+        update(changed);
+    }
 }
 
 void FrmMain::paintEvent(QPaintEvent* event) {
@@ -230,9 +236,38 @@ void FrmMain::paintEvent(QPaintEvent* event) {
         }
     }
     QPainter painter(this);
+    const QImage& source = surface_.image();
+    // The window system's buffer is an image of 32-bit pixels almost everywhere. The surface's
+    // pixels are opaque, so rows copy straight across; painting them instead would go through
+    // the painter's clipped, per-span path, several times slower.
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    const QTransform toDevice = painter.deviceTransform();
+    if (device != nullptr && device->devType() == QInternal::Image &&
+        toDevice.type() <= QTransform::TxTranslate) {
+        auto* target = static_cast<QImage*>(device);
+        const QImage::Format format = target->format();
+        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+            format == QImage::Format_ARGB32_Premultiplied) {
+            const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
+            uchar* targetBits = target->bits();
+            const qsizetype targetStride = target->bytesPerLine();
+            for (const QRect& area : event->region()) {
+                const QRect to =
+                    area.intersected(source.rect()).translated(offset).intersected(target->rect());
+                const QRect from = to.translated(-offset);
+                for (int row = 0; row < to.height(); ++row) {
+                    std::memcpy(targetBits + (to.y() + row) * targetStride + to.x() * 4,
+                                source.constScanLine(from.y() + row) + from.x() * 4,
+                                static_cast<size_t>(to.width()) * 4);
+                }
+            }
+            return;
+        }
+    }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : event->region()) {
-        painter.drawImage(r, surface_.image(), r);
+        painter.drawImage(r, source, r);
     }
 }
 

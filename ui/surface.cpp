@@ -10,6 +10,8 @@ Surface::Surface(int width, int height) {
 }
 
 void Surface::Own() {
+    // Whatever is painted next may reach anywhere.
+    MarkAllChanged();
     // Painting on an image that a copy still shares makes it copy its pixels first; the cached
     // pointer must then follow the new pixels.
     if (!image_.isNull()) {
@@ -19,6 +21,13 @@ void Surface::Own() {
 }
 
 void Surface::Attach() {
+    if (width_ != image_.width() || height_ != image_.height()) {
+        const int tilesAcross = (image_.width() + (1 << kTileShift) - 1) >> kTileShift;
+        const int tilesDown = (image_.height() + (1 << kTileShift) - 1) >> kTileShift;
+        tileWords_ = (tilesAcross + 63) / 64;
+        changedTiles_.assign(static_cast<size_t>(tileWords_) * static_cast<size_t>(tilesDown), 0);
+        allChanged_ = true;
+    }
     width_ = image_.width();
     height_ = image_.height();
     bits_ = image_.isNull() ? nullptr : image_.bits();
@@ -43,6 +52,39 @@ void Surface::Resize(int width, int height) {
     }
     image_ = next;
     Attach();
+}
+
+QRegion Surface::TakeChangedRegion() {
+    QRegion region;
+    if (allChanged_) {
+        region = QRegion(0, 0, width_, height_);
+    } else if (tileWords_ > 0) {
+        // Runs of changed tiles, row by row of tiles: the rectangles come out in the banded
+        // order that QRegion::setRects takes as it is.
+        std::vector<QRect> rects;
+        const int tile = 1 << kTileShift;
+        const auto rows = changedTiles_.size() / static_cast<size_t>(tileWords_);
+        for (size_t row = 0; row < rows; ++row) {
+            const uint64_t* words = &changedTiles_[row * static_cast<size_t>(tileWords_)];
+            int runStart = -1;
+            const int tilesAcross = tileWords_ * 64;
+            for (int t = 0; t <= tilesAcross; ++t) {
+                const bool on = t < tilesAcross && ((words[t >> 6] >> (t & 63)) & 1u) != 0;
+                if (on && runStart < 0) {
+                    runStart = t;
+                } else if (!on && runStart >= 0) {
+                    const QRect r(runStart * tile, static_cast<int>(row) * tile,
+                                  (t - runStart) * tile, tile);
+                    rects.push_back(r.intersected(QRect(0, 0, width_, height_)));
+                    runStart = -1;
+                }
+            }
+        }
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    }
+    std::fill(changedTiles_.begin(), changedTiles_.end(), 0);
+    allChanged_ = false;
+    return region;
 }
 
 void Surface::SetForeColor(int32_t color) {

@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // The main window's drawing surface: a retained pixel image and the drawing operations the
 // scene uses on it. Coordinates are pixels, origin top left. Colours are 24-bit values with red
@@ -75,6 +77,10 @@ class Surface {
 
     const QImage& image() const { return image_; }
 
+    // What changed since the last call, in tiles of 16 x 16 pixels: the window shows only those
+    // parts of the surface again. Single pixels mark their tile; other drawing marks everything.
+    QRegion TakeChangedRegion();
+
     static uint32_t ToRgb(int32_t color) {
         const auto c = static_cast<uint32_t>(color);
         return 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
@@ -86,12 +92,17 @@ class Surface {
 
   private:
     static int Round(float v);
+    static constexpr int kTileShift = 4;
     void SetPixelRgb(int x, int y, uint32_t rgb) {
         if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
             static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
             reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x] = rgb;
+            const int tile = x >> kTileShift;
+            changedTiles_[static_cast<size_t>((y >> kTileShift) * tileWords_ + (tile >> 6))] |=
+                uint64_t{1} << (tile & 63);
         }
     }
+    void MarkAllChanged() { allChanged_ = true; }
     void PSetRgb(float x, float y, uint32_t rgb);
     void Attach();
     void Own();
@@ -99,6 +110,9 @@ class Surface {
     QImage image_;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
+    std::vector<uint64_t> changedTiles_;  // one bit a tile, tileWords_ words a row of tiles
+    int tileWords_ = 0;
+    bool allChanged_ = true;
     int width_ = 0;
     int height_ = 0;
     int scaleMode_ = 1;
