@@ -65,17 +65,18 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/driftmere-soak.XXXXXX")
 folder=$(dm_stage_folder "$app") || exit 2
 log="$work/program.log"
 samples="$work/memory"
+inputs="$work/inputs"
 dm_pid=
 sampler=
 failures=()
 cleanup() {
     [ -n "$sampler" ] && dm_stop "$sampler"
     [ -n "$dm_pid" ] && dm_stop "$dm_pid"
-    rm -rf "$work"
     if [ ${#failures[@]} -eq 0 ]; then
-        rm -rf "$folder"
+        rm -rf "$folder" "$work"
     else
-        echo "soak: the program folder is kept for a look: $folder"
+        echo "soak: kept for a look: the program folder $folder, and in $work the program's"
+        echo "soak: reports (program.log), its memory each second (memory) and the inputs (inputs)"
     fi
 }
 trap cleanup EXIT
@@ -217,6 +218,7 @@ snapshot() {
 
 actions=0
 act() {
+    echo "$(($(dm_now_ms) - launch)) $*" >>"$inputs"
     "$@"
     actions=$((actions + 1))
     dm_alive "$dm_pid" || { fail "the program ended during the run (after: $*)"; return 1; }
