@@ -195,7 +195,7 @@ dm_measure_main() {
         "$hwm_mb" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "$(dm_verdict "$hwm_mb" 60)"
     printf 'First frame:      %s ms after launch (median of %d starts: %s)   goal <= 300 ms   %s\n' \
         "$startup" "${#startups[@]}" "${startups[*]}" "$(dm_verdict "$startup" 300)"
-    printf 'Start-up CPU:     %s ms of CPU time by the first frame of the first start\n' \
+    printf 'Start-up CPU:     %s ms of CPU time up to the first frame (read within 20 ms of it)\n' \
         "$((startup_cpu * 1000 / ticks_per_s))"
     printf 'Frame rate:       %s frames per second (from the frame reports after second 2)   default 100\n' \
         "${fps:-unknown}"
