@@ -1,4 +1,10 @@
 #include <QApplication>
+#include <QScreen>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 
 #include "ui/app_runtime.h"
 #include "ui/frm_main.h"
@@ -9,6 +15,16 @@ int main(int argc, char* argv[]) {
     if (PrevInstance()) {
         return 0;
     }
+#ifdef __GLIBC__
+    // Screen-sized pictures (captures, snapshots) come and go for as long as the show runs. With
+    // glibc's moving threshold a freed one can settle in the heap for good, one screen more of
+    // resident memory; above half a screen, blocks now always get mappings of their own.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const qint64 screenBytes = qint64{screen->size().width()} * screen->size().height() * 4;
+        mallopt(M_MMAP_THRESHOLD,
+                static_cast<int>(std::clamp<qint64>(screenBytes / 2, 1 << 20, 32 << 20)));
+    }
+#endif
     FrmMain frmMain;
     frmMain.Form_Load();
     frmMain.ShowAndActivate();
