@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ui/app_runtime.h"
+#include "platform/app_runtime.h"
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {
@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
     }
 #endif
     FrmMain frmMain;
-    frmMain.Form_Load();
+    frmMain.Load();
     frmMain.ShowAndActivate();
     const int status = app.exec();
     ReleaseInstanceLock();

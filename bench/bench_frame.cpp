@@ -1,11 +1,11 @@
 // One frame of the snowfall (draw pass and move pass of all 401 flakes) on a full-HD surface.
 #include <benchmark/benchmark.h>
 
+#include "platform/picture_box.h"
 #include "scene/main_port.h"
 #include "scene/main_scene.h"
 #include "scene/random_source.h"
-#include "ui/picture_box.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
 class NullPort final : public MainPort {

@@ -10,8 +10,9 @@
 
 #include "commands/menu_commands.h"
 #include "commands/mod_capture.h"
-#include "ui/message_box.h"
-#include "ui/picture_box.h"
+#include "platform/message_box.h"
+#include "platform/picture_box.h"
+#include "platform/save_picture.h"
 
 namespace {
 const QDateTime kMoment(QDate(2008, 8, 7), QTime(14, 5, 33));
@@ -74,7 +75,7 @@ void BM_EncodeAndWriteBmp1920x1080(benchmark::State& state) {
     const QImage picture = FullHdPicture();
     const QString fileName = commands::SnapshotFileName(dir.path(), kMoment);
     for (auto _ : state) {
-        const QString failure = commands::WriteBmpFile(picture, fileName);
+        const QString failure = SavePicture(picture, fileName);
         if (!failure.isEmpty()) {
             state.SkipWithError(failure.toUtf8().constData());
             break;

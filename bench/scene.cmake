@@ -1,2 +1,2 @@
 add_executable(bench_frame bench_frame.cpp)
-target_link_libraries(bench_frame PRIVATE driftmere_lib benchmark::benchmark)
+target_link_libraries(bench_frame PRIVATE driftmere_scene benchmark::benchmark)

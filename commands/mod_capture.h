@@ -4,13 +4,13 @@
 #include <QPixmap>
 #include <QWindow>
 
-// Capturing what the screen shows, over Qt's screen grab. Every function returns a null image
-// when there is nothing to capture (no screen, or the platform cannot read it back).
+// Capturing what the screen shows. Every function returns a null image when there is nothing to
+// capture (no screen, or a platform that gives no program a picture of the screen).
 namespace mod_Capture {
 // The whole primary screen as it is shown now, at its full size in pixels.
 QImage GrabDesktop();
-// A rectangle (pixels) of a window: of its client area, or of the whole window with its frame.
-// Window 0 is the desktop, that is the primary screen.
+// A rectangle (pixels) of what a window shows; window 0 is the desktop, that is the primary
+// screen. Only the desktop is ever captured, so the client area and the whole window are one.
 QImage GrabWindowArea(WId window, bool clientAreaOnly, int left, int top, int width, int height);
 // The picture a capture hands on: an opaque 32-bit image of the grabbed pixels.
 QImage PictureFromBitmap(const QPixmap& bitmap);

@@ -2,16 +2,15 @@
 
 #include <cmath>
 
+#include "platform/picture_box.h"
+#include "platform/picture_loader.h"
 #include "scene/main_port.h"
 #include "scene/random_source.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
-#include "ui/picture_box.h"
-#include "ui/picture_loader.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
-const QString kSection = QString::fromUtf16(config::kSection);
 // Gap between the two labels at the right end of the menu bar, in twips.
 constexpr int kRightLabelGap = 300;
 constexpr int kPixelScale = 3;
@@ -22,15 +21,7 @@ int16_t Floor16(double v) {
 }  // namespace
 
 MainScene::MainScene(Surface& surface, RandomSource& random, MainPort& port, FlakeTable& flakes)
-    : surface_(surface),
-      random_(random),
-      clockRandom_(dynamic_cast<ClockRandom*>(&random)),
-      port_(port),
-      flakes_(flakes) {}
-
-double MainScene::Rnd() {
-    return clockRandom_ != nullptr ? clockRandom_->Rnd() : random_.Rnd();
-}
+    : surface_(surface), random_(random), port_(port), flakes_(flakes) {}
 
 void MainScene::Form_Load() {
     surface_.SetScaleMode(kPixelScale);
@@ -39,9 +30,9 @@ void MainScene::Form_Load() {
     for (int i = 0; i < kFlakeCount; ++i) {
         Flake& f = FlakeAt(i);
         // Two numbers per flake, x first; both sizes are read afresh for each flake.
-        const double rx = Rnd();
+        const double rx = random_.Rnd();
         f.X = Floor16(rx * surface_.ScaleWidth());
-        const double ry = Rnd();
+        const double ry = random_.Rnd();
         f.Y = Floor16(ry * surface_.ScaleHeight());
     }
     Running = true;
@@ -53,8 +44,8 @@ void MainScene::Form_Load() {
 void MainScene::InitScreen() {
     CINIFile ini;
     ini.setINIFileName(Snow_Module::IniPath);
-    const QString first = ini.GetIniKey(kSection, QString::fromUtf16(config::kText1));
-    const QString second = ini.GetIniKey(kSection, QString::fromUtf16(config::kText2));
+    const QString first = ini.GetIniKey(config::kSection, config::kText1);
+    const QString second = ini.GetIniKey(config::kSection, config::kText2);
 
     surface_.SetForeColor(kGreen);
     surface_.SetCurrentX(surface_.ScaleWidth() / 2 - surface_.TextWidth(first) / 2);
@@ -69,7 +60,7 @@ void MainScene::InitScreen() {
 
     // A file that has never been switched has no picdefault: that is picture 0, not a fault. A
     // value that is there but is no number is reported, and the set-up goes on with picture 0.
-    const QString start = ini.GetIniKey(kSection, QString::fromUtf16(config::kPicDefault));
+    const QString start = ini.GetIniKey(config::kSection, config::kPicDefault);
     if (!start.isEmpty()) {
         const config::Int32Result number = config::ToInt32(start);
         if (number.ok) {
@@ -127,8 +118,8 @@ void MainScene::Frame() {
 void MainScene::DrawPass() {
     // The loops below run over the table's own range, so they index it without a check.
     for (const Flake& f : flakes_) {
-        surface_.PSetPixel(f.OldX, f.OldY, 0);
-        surface_.PSetPixel(f.X, f.Y);
+        surface_.PSet(f.OldX, f.OldY, 0);
+        surface_.PSet(f.X, f.Y);
     }
 }
 
@@ -148,28 +139,28 @@ void MainScene::MoveFlake(Flake& f, int j) {
 
     // Candidate column: one left, the same or one right, with chances 1/4, 1/2, 1/4.
     // floor(2r) of a number in [0, 1) is 1 exactly when r >= 0.5.
-    const double r1 = Rnd();
+    const double r1 = random_.Rnd();
     const auto t = static_cast<int16_t>(f.X + (r1 >= 0.5 ? 1 : 0));
-    const double r2 = Rnd();
+    const double r2 = random_.Rnd();
     auto c = static_cast<int16_t>(t - (r2 >= 0.5 ? 1 : 0));
     if (c < 0) {
         c = 0;
     }
-    if (c >= surface_.Width()) {
-        c = static_cast<int16_t>(surface_.Width() - 1);
+    if (c >= surface_.ScaleWidth()) {
+        c = static_cast<int16_t>(surface_.ScaleWidth() - 1);
     }
 
     const int below = f.Y + 1;
-    if (surface_.PointPixel(c, below) == 0) {
+    if (surface_.Point(c, below) == 0) {
         f.Y = static_cast<int16_t>(below);
         f.X = c;
     } else if (f.Stall != kStallLimit) {
         ++f.Stall;
-    } else if (surface_.PointPixel(f.X + 1, below) == 0) {
+    } else if (surface_.Point(f.X + 1, below) == 0) {
         f.X = static_cast<int16_t>(f.X + 1);
         f.Y = static_cast<int16_t>(below);
         f.Stall = 0;
-    } else if (surface_.PointPixel(f.X - 1, below) == 0) {
+    } else if (surface_.Point(f.X - 1, below) == 0) {
         f.X = static_cast<int16_t>(f.X - 1);
         f.Y = static_cast<int16_t>(below);
         f.Stall = 0;
@@ -178,14 +169,14 @@ void MainScene::MoveFlake(Flake& f, int j) {
         newParticle(static_cast<int16_t>(j));
     }
 
-    if (f.Y >= surface_.Height()) {
+    if (f.Y >= surface_.ScaleHeight()) {
         newParticle(static_cast<int16_t>(j));
     }
 }
 
 void MainScene::newParticle(const int16_t& index) {
     Flake& f = FlakeAt(index);
-    const double r = Rnd();
+    const double r = random_.Rnd();
     f.X = Floor16(r * surface_.ScaleWidth());
     f.Y = 0;
     f.OldX = 0;
@@ -231,7 +222,7 @@ void MainScene::lblChange_Click() {
     // The switch stays in effect for this run even when the file cannot be written.
     CINIFile ini;
     ini.setINIFileName(Snow_Module::IniPath);
-    ini.WriteIniKey(kSection, QString::fromUtf16(config::kPicDefault), QString::number(PicIndex));
+    ini.WriteIniKey(config::kSection, config::kPicDefault, QString::number(PicIndex));
 }
 
 void MainScene::lblClear_Click() {

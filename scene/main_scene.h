@@ -5,7 +5,6 @@
 #include "scene/snow_module.h"
 
 class MainPort;
-class ClockRandom;
 class RandomSource;
 class Surface;
 
@@ -61,13 +60,10 @@ class MainScene {
   private:
     Flake& FlakeAt(int index) { return flakes_.at(static_cast<size_t>(index)); }
     void MoveFlake(Flake& f, int j);
-    // The program's own generator is called directly; any other source through its interface.
-    double Rnd();
     void PaintGroundPicture();
 
     Surface& surface_;
     RandomSource& random_;
-    ClockRandom* clockRandom_;
     MainPort& port_;
     FlakeTable& flakes_;
 };

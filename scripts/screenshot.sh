@@ -16,7 +16,7 @@ cmake --build "$root/build" --parallel "$(nproc)" --target driftmere_app_folder 
 
 work=$(mktemp -d)
 trap 'kill "${app:-0}" "${xvfb:-0}" 2>/dev/null; rm -rf "$work"' EXIT
-cp "$root/build/app/driftmere" "$root/settings/default/config.ini" "$root/ui/assets/snowtemp.bmp" \
+cp "$root/build/app/driftmere" "$root/data/config.ini" "$root/ui/assets/snowtemp.bmp" \
     "$work/"
 # Picture 1, the figures, makes the liveliest picture.
 sed -i 's/^picdefault=.*/picdefault=1\r/' "$work/config.ini"

@@ -3,12 +3,14 @@
 #include <QString>
 #include <cstdint>
 
-// The keys of config.ini.
+// The section and keys of config.ini.
 namespace config {
-inline constexpr char16_t kSection[] = u"information";
-inline constexpr char16_t kText1[] = u"text1";
-inline constexpr char16_t kText2[] = u"text2";
-inline constexpr char16_t kPicDefault[] = u"picdefault";
+using namespace Qt::StringLiterals;
+
+inline const QString kSection = u"information"_s;
+inline const QString kText1 = u"text1"_s;            // the upper greeting line
+inline const QString kText2 = u"text2"_s;            // the lower greeting line
+inline const QString kPicDefault = u"picdefault"_s;  // the ground picture at start: 0, 1 or 2
 
 // Result of turning the text of a number key into a 32-bit signed integer.
 struct Int32Result {

@@ -1,8 +1,8 @@
 #pragma once
 
-// Our own private-profile layer: reads and writes entries of INI files the way the private-profile
-// functions of Windows do, so that config.ini files move freely between this program and its
-// Windows twin.
+// Our own private-profile layer: reads and writes entries of INI files by the rules of Windows'
+// own private-profile functions, so that a config.ini written by those functions reads here as
+// it does there, and one written here reads there.
 //
 // The layer works on bytes. File content is GB18030 (a superset of code page 936, the ANSI code
 // page of Simplified Chinese Windows); the text side below converts between QString and those

@@ -1,14 +1,11 @@
 #include "settings/settings_dialog.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
+#include "platform/shell.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
 
 namespace settings_dialog {
 namespace {
-const QString kSection = QString::fromUtf16(config::kSection);
 
 // A box's text as it is to be stored: an empty box gives an empty value. The text of an empty
 // box may be a null string, which must never reach the file layer as "no value".
@@ -20,10 +17,10 @@ QString StoredText(const QString& text) {
 void Form_Load(SettingsForm& form, const QString& iniPath) {
     CINIFile ini;
     ini.setINIFileName(iniPath);
-    form.SetWord1(ini.GetIniKey(kSection, QString::fromUtf16(config::kText1)));
-    form.SetWord2(ini.GetIniKey(kSection, QString::fromUtf16(config::kText2)));
+    form.SetWord1(ini.GetIniKey(config::kSection, config::kText1));
+    form.SetWord2(ini.GetIniKey(config::kSection, config::kText2));
 
-    const QString picDefault = ini.GetIniKey(kSection, QString::fromUtf16(config::kPicDefault));
+    const QString picDefault = ini.GetIniKey(config::kSection, config::kPicDefault);
     if (picDefault.isEmpty()) {
         // No choice stored yet: the file gets picdefault with the first switch of the picture.
         form.SetPicChoice(-1);
@@ -42,14 +39,12 @@ void cmdOK_Click(SettingsForm& form, const QString& iniPath) {
     CINIFile ini;
     ini.setINIFileName(iniPath);
     QString error;
-    if (!ini.WriteIniKey(kSection, QString::fromUtf16(config::kText1), StoredText(form.Word1()),
-                         &error) ||
-        !ini.WriteIniKey(kSection, QString::fromUtf16(config::kText2), StoredText(form.Word2()),
-                         &error)) {
+    if (!ini.WriteIniKey(config::kSection, config::kText1, StoredText(form.Word1()), &error) ||
+        !ini.WriteIniKey(config::kSection, config::kText2, StoredText(form.Word2()), &error)) {
         form.ShowFailure(error);
         return;
     }
-    form.ShowMessage(QString::fromUtf16(kSavedMessage));
+    form.ShowMessage(kSavedMessage);
 }
 
 void cmdCancel_Click(SettingsForm& form) {
@@ -57,9 +52,7 @@ void cmdCancel_Click(SettingsForm& form) {
 }
 
 void Command1_Click(const QString& appPath) {
-    // A local-file URL hands the folder to the desktop as it is: no command line is built from
-    // the path, so no character in it can mean anything but a file name.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(appPath));
+    OpenFolder(appPath);
 }
 
 }  // namespace settings_dialog

@@ -25,7 +25,7 @@ class SettingsForm {
 
 namespace settings_dialog {
 
-inline constexpr char16_t kSavedMessage[] = u"设置成功，请重新启动本程序。";
+inline const QString kSavedMessage = QStringLiteral("设置成功，请重新启动本程序。");
 
 // On every opening: fills both text boxes from config.ini and selects the picture choice from
 // picdefault. A missing or empty picdefault, and any number but 0 and 1 (2 is the third ground

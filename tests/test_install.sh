@@ -33,7 +33,7 @@ install() { "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 
 
 check "install into a fresh prefix" install
 check "driftmere is an executable in the prefix" test -x "$prefix/driftmere"
-check "config.ini is the shipped one" cmp -s "$prefix/config.ini" "$source/settings/default/config.ini"
+check "config.ini is the shipped one" cmp -s "$prefix/config.ini" "$source/data/config.ini"
 check "snowtemp.bmp is the shipped one" cmp -s "$prefix/snowtemp.bmp" "$source/ui/assets/snowtemp.bmp"
 check "nothing else is installed" test "$(find "$prefix" -mindepth 1 | wc -l)" -eq 3
 

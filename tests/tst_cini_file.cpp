@@ -329,16 +329,12 @@ bool TstCiniFile::RunAsNobody(const QStringList& args, QString* output) {
 }
 
 void TstCiniFile::defaultConfig() {
-    const QString path = QStringLiteral(DRIFTMERE_TEST_DATA "/../../settings/default/config.ini");
+    const QString path = QStringLiteral(DRIFTMERE_TEST_DATA "/../../data/config.ini");
     const CINIFile ini = At(path);
-    QCOMPARE(
-        ini.GetIniKey(QString::fromUtf16(config::kSection), QString::fromUtf16(config::kText1)),
-        u"圣诞快乐"_qs);
-    QCOMPARE(
-        ini.GetIniKey(QString::fromUtf16(config::kSection), QString::fromUtf16(config::kText2)),
-        u"新年快乐"_qs);
-    const config::Int32Result pic = config::ToInt32(ini.GetIniKey(
-        QString::fromUtf16(config::kSection), QString::fromUtf16(config::kPicDefault)));
+    QCOMPARE(ini.GetIniKey(config::kSection, config::kText1), u"圣诞快乐"_qs);
+    QCOMPARE(ini.GetIniKey(config::kSection, config::kText2), u"新年快乐"_qs);
+    const config::Int32Result pic =
+        config::ToInt32(ini.GetIniKey(config::kSection, config::kPicDefault));
     QVERIFY(pic.ok);
     QCOMPARE(pic.value, 0);
     QCOMPARE(ReadAll(path), "[information]\r\ntext1=" + kMerryChristmas +

@@ -15,10 +15,11 @@
 #include <csignal>
 #include <optional>
 
+#include "commands/clock.h"
 #include "commands/menu_commands.h"
 #include "commands/mod_capture.h"
-#include "ui/message_box.h"
-#include "ui/picture_box.h"
+#include "platform/message_box.h"
+#include "platform/picture_box.h"
 
 namespace {
 const QString kSuccess = QStringLiteral("保存当前画面成功!保存地址为：");

@@ -1,15 +1,15 @@
 // The main window's design: controls, places, captions, fonts, pointers, and where clicks go.
 #include <QtTest>
 
+#include "platform/message_box.h"
 #include "ui/click_label.h"
 #include "ui/frm_main.h"
-#include "ui/message_box.h"
 
 namespace {
 struct Window {
     explicit Window(QRect geometry) : frm(geometry) {
         previous = SetMessageHook([this](const QString& text) { messages << text; });
-        frm.Form_Load();
+        frm.Load();
     }
     ~Window() { SetMessageHook(previous); }
     QStringList messages;
@@ -146,13 +146,13 @@ void TstFrmMain::windowAndHiddenControls() {
 void TstFrmMain::clickOnLabelRunsItsHandler() {
     Window w(QRect(0, 0, 1024, 768));
     w.frm.Timer1().stop();
-    w.frm.surface().PSetPixel(500, 300, 16777215);
+    w.frm.surface().PSet(500, 300, 16777215);
     QTest::mouseClick(w.frm.Label(QStringLiteral("lblClear")), Qt::LeftButton);
-    QCOMPARE(w.frm.surface().PointPixel(500, 300), 0);
+    QCOMPARE(w.frm.surface().Point(500, 300), 0);
     // A press and release on the clock does nothing.
-    w.frm.surface().PSetPixel(500, 300, 16777215);
+    w.frm.surface().PSet(500, 300, 16777215);
     QTest::mouseClick(w.frm.Label(QStringLiteral("lblTime")), Qt::LeftButton);
-    QCOMPARE(w.frm.surface().PointPixel(500, 300), 16777215);
+    QCOMPARE(w.frm.surface().Point(500, 300), 16777215);
 }
 
 void TstFrmMain::pressOnBarOrLabelStartsNoStroke() {
@@ -165,7 +165,7 @@ void TstFrmMain::pressOnBarOrLabelStartsNoStroke() {
     QTest::mouseRelease(w.frm.picMenu(), Qt::LeftButton, {}, QPoint(700, 10));
     QTest::mousePress(w.frm.Label(QStringLiteral("lblTime")), Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(!w.frm.Scene().PenDown);
-    QCOMPARE(w.frm.surface().PointPixel(700, 10), 0);
+    QCOMPARE(w.frm.surface().Point(700, 10), 0);
 }
 
 void TstFrmMain::penOnTheSurfaceDraws() {
@@ -180,7 +180,7 @@ void TstFrmMain::penOnTheSurfaceDraws() {
     QCoreApplication::sendEvent(&w.frm, &move);
     QTest::mouseRelease(&w.frm, Qt::MiddleButton, {}, QPoint(200, 300));
     QVERIFY(!w.frm.Scene().PenDown);
-    QCOMPARE(w.frm.surface().PointPixel(150, 300), 65280);
+    QCOMPARE(w.frm.surface().Point(150, 300), 65280);
 }
 
 void TstFrmMain::firstTickWaitsForStartUpToReturn() {
@@ -194,7 +194,7 @@ void TstFrmMain::firstTickWaitsForStartUpToReturn() {
         QTest::qWait(900);
         tickedInsideBox = tickedInsideBox || frm.Timer1().isActive() || frm.FramesDrawn() > 0;
     });
-    frm.Form_Load();
+    frm.Load();
     SetMessageHook(previous);
     QCOMPARE(boxes, 1);
     QVERIFY(!tickedInsideBox);

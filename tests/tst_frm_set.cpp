@@ -12,13 +12,13 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include "platform/app_runtime.h"
+#include "platform/message_box.h"
 #include "scene/snow_module.h"
 #include "settings/cini_file.h"
 #include "settings/settings_dialog.h"
-#include "ui/app_runtime.h"
 #include "ui/assets/assets.h"
 #include "ui/frm_set.h"
-#include "ui/message_box.h"
 
 namespace {
 const QString kSaved = QStringLiteral("设置成功，请重新启动本程序。");

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ui/picture_loader.h"
+#include "platform/picture_loader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "scene/main_scene.h"
 #include "support/fake_port.h"
 #include "ui/fonts.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
 constexpr int32_t kGreen = 65280;
@@ -46,7 +46,7 @@ QRect InkBox(const Surface& surface, int32_t color, QRect within) {
     QRect box;
     for (int y = within.top(); y <= within.bottom(); ++y) {
         for (int x = within.left(); x <= within.right(); ++x) {
-            if (surface.PointPixel(x, y) == color) {
+            if (surface.Point(x, y) == color) {
                 box = box.united(QRect(x, y, 1, 1));
             }
         }
@@ -243,10 +243,10 @@ void TstScene::userPictureOfAnotherSizeSitsOnTheBottomEdge() {
     QCOMPARE(f.port.boxes[0].Width(), 304);
     QCOMPARE(f.port.boxes[0].Height(), 54);
     f.scene.Form_Activate();
-    QCOMPARE(f.surface.PointPixel(0, 768 - 55), 0);
-    QCOMPARE(f.surface.PointPixel(0, 768 - 54), 255);     // red top row
-    QCOMPARE(f.surface.PointPixel(303, 767), 255 << 16);  // blue bottom row
-    QCOMPARE(f.surface.PointPixel(304, 767), 0);          // box ends at 304
+    QCOMPARE(f.surface.Point(0, 768 - 55), 0);
+    QCOMPARE(f.surface.Point(0, 768 - 54), 255);     // red top row
+    QCOMPARE(f.surface.Point(303, 767), 255 << 16);  // blue bottom row
+    QCOMPARE(f.surface.Point(304, 767), 0);          // box ends at 304
 }
 
 void TstScene::activationPaintsPictureOneAtItsBox() {
@@ -254,13 +254,13 @@ void TstScene::activationPaintsPictureOneAtItsBox() {
     f.scene.PicIndex = 1;
     f.scene.Form_Activate();
     // Box 1028 x 203 on a 768-pixel surface: y 565 to 767, stretched, cut at 1024.
-    QCOMPARE(f.surface.PointPixel(0, 564), 0);
-    QCOMPARE(f.surface.PointPixel(0, 565), 255);
-    QCOMPARE(f.surface.PointPixel(1023, 565), 255);
-    QCOMPARE(f.surface.PointPixel(500, 600), 128 << 8);
-    QCOMPARE(f.surface.PointPixel(1023, 767), 255 << 16);
+    QCOMPARE(f.surface.Point(0, 564), 0);
+    QCOMPARE(f.surface.Point(0, 565), 255);
+    QCOMPARE(f.surface.Point(1023, 565), 255);
+    QCOMPARE(f.surface.Point(500, 600), 128 << 8);
+    QCOMPARE(f.surface.Point(1023, 767), 255 << 16);
     // A stretch from 199 to 203 rows: only the last row (or so) of the picture is blue.
-    QCOMPARE(f.surface.PointPixel(500, 765), 128 << 8);
+    QCOMPARE(f.surface.Point(500, 765), 128 << 8);
 }
 
 void TstScene::threeSwitchesCycleAndRemember() {
@@ -268,11 +268,11 @@ void TstScene::threeSwitchesCycleAndRemember() {
     Snow_Module::IniPath = f.dir.path() + QStringLiteral("/config.ini");
     const QList<int> colors{128 << 8, (128 << 16) | 128, 188 << 16 | 250 << 8 | 244};
     for (int i = 0; i < 3; ++i) {
-        f.surface.PSetPixel(10, 10, 16777215);  // snow above the band
+        f.surface.PSet(10, 10, 16777215);  // snow above the band
         f.scene.lblChange_Click();
         QCOMPARE(f.scene.PicIndex, (i + 1) % 3);
-        QCOMPARE(f.surface.PointPixel(10, 10), 0);  // the switch clears first
-        QCOMPARE(f.surface.PointPixel(500, 700), colors[i]);
+        QCOMPARE(f.surface.Point(10, 10), 0);  // the switch clears first
+        QCOMPARE(f.surface.Point(500, 700), colors[i]);
         QVERIFY(ReadConfig(f.dir.path()).contains("picdefault=" + QByteArray::number((i + 1) % 3)));
     }
 }
@@ -285,7 +285,7 @@ void TstScene::switchWithUnwritableConfigStillSwitches() {
     Snow_Module::IniPath = notAFolder.fileName() + QStringLiteral("/config.ini");
     f.scene.lblChange_Click();
     QCOMPARE(f.scene.PicIndex, 1);
-    QCOMPARE(f.surface.PointPixel(500, 700), 128 << 8);
+    QCOMPARE(f.surface.Point(500, 700), 128 << 8);
     QVERIFY(f.port.failures.isEmpty());
 }
 

@@ -3,7 +3,7 @@
 
 #include "scene/main_scene.h"
 #include "support/fake_port.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 namespace {
 constexpr int32_t kWhite = 16777215;
@@ -119,7 +119,7 @@ void TstSnowfall::moveRules() {
 
     Surface surface(size.width(), size.height());
     for (const QPoint& p : taken) {
-        surface.PSetPixel(p.x(), p.y(), kWhite);
+        surface.PSet(p.x(), p.y(), kWhite);
     }
     ScriptedRandom random;
     for (double r : script) {
@@ -138,7 +138,7 @@ void TstSnowfall::moveRules() {
 void TstSnowfall::firstFrameErasesOrigin() {
     Surface surface(20, 20);
     surface.SetForeColor(kWhite);
-    surface.PSetPixel(0, 0, 65280);
+    surface.PSet(0, 0, 65280);
     ScriptedRandom random;
     FakePort port;
     FlakeTable flakes = EmptyTable();
@@ -148,9 +148,9 @@ void TstSnowfall::firstFrameErasesOrigin() {
     }
     MainScene scene(surface, random, port, flakes);
     scene.DrawPass();
-    QCOMPARE(surface.PointPixel(0, 0), 0);
+    QCOMPARE(surface.Point(0, 0), 0);
     for (const Flake& f : flakes) {
-        QCOMPARE(surface.PointPixel(f.X, f.Y), kWhite);
+        QCOMPARE(surface.Point(f.X, f.Y), kWhite);
     }
 }
 
@@ -169,11 +169,11 @@ void TstSnowfall::settledPixelStaysAndOriginIsErased() {
     scene.DrawPass();
     scene.MoveFlake(0);
     QCOMPARE(Fields(flakes[0]), (Five{2, 0, 0, 0, 0}));
-    surface.PSetPixel(0, 0, 65280);
+    surface.PSet(0, 0, 65280);
     scene.DrawPass();
-    QCOMPARE(surface.PointPixel(2, 4), kWhite);  // stays for good
-    QCOMPARE(surface.PointPixel(0, 0), 0);       // the respawned record erased the origin
-    QCOMPARE(surface.PointPixel(2, 0), kWhite);  // and is drawn at its new start
+    QCOMPARE(surface.Point(2, 4), kWhite);  // stays for good
+    QCOMPARE(surface.Point(0, 0), 0);       // the respawned record erased the origin
+    QCOMPARE(surface.Point(2, 0), kWhite);  // and is drawn at its new start
 }
 
 void TstSnowfall::flakesCanCoincide() {
@@ -195,7 +195,7 @@ void TstSnowfall::clearedSurfaceFreesEveryPixel() {
     Surface surface(5, 5);
     surface.SetForeColor(kWhite);
     for (int x = 0; x < 5; ++x) {
-        surface.PSetPixel(x, 3, kWhite);
+        surface.PSet(x, 3, kWhite);
     }
     ScriptedRandom random;
     FakePort port;
@@ -209,7 +209,7 @@ void TstSnowfall::clearedSurfaceFreesEveryPixel() {
     QCOMPARE(flakes[0].Y, int16_t(3));  // the cleared row is free again
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 5; ++x) {
-            QCOMPARE(surface.PointPixel(x, y), 0);
+            QCOMPARE(surface.Point(x, y), 0);
         }
     }
 }
@@ -320,9 +320,9 @@ void TstSnowfall::penDotAloneStaysWhite() {
     int lit = 0;
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 30; ++x) {
-            if (surface.PointPixel(x, y) != 0) {
+            if (surface.Point(x, y) != 0) {
                 ++lit;
-                QCOMPARE(surface.PointPixel(x, y), kWhite);
+                QCOMPARE(surface.Point(x, y), kWhite);
                 QCOMPARE(QPoint(x, y), QPoint(10, 7));
             }
         }
@@ -346,17 +346,17 @@ void TstSnowfall::penStrokeIsGreenThreeWideAndRestoresPen() {
     // Every lit pixel is exactly green (the press pixel lies under the stroke).
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 60; ++x) {
-            const int32_t c = surface.PointPixel(x, y);
+            const int32_t c = surface.Point(x, y);
             QVERIFY2(c == 0 || c == 65280, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     }
     // Three pixels across in the middle of the stroke.
     for (int x = 12; x <= 48; ++x) {
-        QCOMPARE(surface.PointPixel(x, 13), 0);
-        QCOMPARE(surface.PointPixel(x, 14), 65280);
-        QCOMPARE(surface.PointPixel(x, 15), 65280);
-        QCOMPARE(surface.PointPixel(x, 16), 65280);
-        QCOMPARE(surface.PointPixel(x, 17), 0);
+        QCOMPARE(surface.Point(x, 13), 0);
+        QCOMPARE(surface.Point(x, 14), 65280);
+        QCOMPARE(surface.Point(x, 15), 65280);
+        QCOMPARE(surface.Point(x, 16), 65280);
+        QCOMPARE(surface.Point(x, 17), 0);
     }
     QCOMPARE(scene.LastX, 50.0f);
     QCOMPARE(scene.LastY, 15.0f);
@@ -372,7 +372,7 @@ void TstSnowfall::penMoveWithoutPressDrawsNothing() {
     scene.Form_MouseMove(15, 15);
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) {
-            QCOMPARE(surface.PointPixel(x, y), 0);
+            QCOMPARE(surface.Point(x, y), 0);
         }
     }
 }

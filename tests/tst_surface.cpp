@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "ui/fonts.h"
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 class TstSurface : public QObject {
     Q_OBJECT
@@ -40,14 +40,14 @@ void TstSurface::pointOutsideIsMinusOne() {
 
 void TstSurface::coloursKeepRedInTheLowByte() {
     Surface surface(4, 4);
-    surface.PSetPixel(0, 0, 255);
-    surface.PSetPixel(1, 0, 65280);
-    surface.PSetPixel(2, 0, 16711680);
+    surface.PSet(0, 0, 255);
+    surface.PSet(1, 0, 65280);
+    surface.PSet(2, 0, 16711680);
     QCOMPARE(surface.image().pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(surface.image().pixel(1, 0), qRgb(0, 255, 0));
     QCOMPARE(surface.image().pixel(2, 0), qRgb(0, 0, 255));
-    QCOMPARE(surface.PointPixel(0, 0), 255);
-    QCOMPARE(surface.PointPixel(2, 0), 16711680);
+    QCOMPARE(surface.Point(0, 0), 255);
+    QCOMPARE(surface.Point(2, 0), 16711680);
 }
 
 void TstSurface::wideLineHasExactColourAndWidth() {
@@ -58,7 +58,7 @@ void TstSurface::wideLineHasExactColourAndWidth() {
     int lit = 0;
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 40; ++x) {
-            const int32_t c = surface.PointPixel(x, y);
+            const int32_t c = surface.Point(x, y);
             QVERIFY(c == 0 || c == 65280);
             lit += c != 0 ? 1 : 0;
         }
@@ -70,14 +70,14 @@ void TstSurface::wideLineHasExactColourAndWidth() {
 
 void TstSurface::clsFillsWithBackColour() {
     Surface surface(8, 8);
-    surface.PSetPixel(3, 3, 16777215);
+    surface.PSet(3, 3, 16777215);
     surface.SetCurrentX(4);
     surface.Cls();
-    QCOMPARE(surface.PointPixel(3, 3), 0);
+    QCOMPARE(surface.Point(3, 3), 0);
     QCOMPARE(surface.CurrentX(), 0.0f);
     surface.SetBackColor(255);
     surface.Cls();
-    QCOMPARE(surface.PointPixel(7, 7), 255);
+    QCOMPARE(surface.Point(7, 7), 255);
 }
 
 void TstSurface::paintPictureScalesAndCopiesBlackToo() {
@@ -88,11 +88,11 @@ void TstSurface::paintPictureScalesAndCopiesBlackToo() {
     picture.fill(Qt::black);
     picture.setPixel(3, 1, qRgb(255, 0, 0));
     surface.PaintPicture(picture, 2, 10, 8, 4);
-    QCOMPARE(surface.PointPixel(2, 10), 0);  // black copied over white
-    QCOMPARE(surface.PointPixel(9, 13), 255);
-    QCOMPARE(surface.PointPixel(8, 12), 255);
-    QCOMPARE(surface.PointPixel(10, 13), 16777215);
-    QCOMPARE(surface.PointPixel(2, 14), 16777215);
+    QCOMPARE(surface.Point(2, 10), 0);  // black copied over white
+    QCOMPARE(surface.Point(9, 13), 255);
+    QCOMPARE(surface.Point(8, 12), 255);
+    QCOMPARE(surface.Point(10, 13), 16777215);
+    QCOMPARE(surface.Point(2, 14), 16777215);
 }
 
 void TstSurface::printDrawsOnlyGlyphsInForeColour() {
@@ -109,7 +109,7 @@ void TstSurface::printDrawsOnlyGlyphsInForeColour() {
     int green = 0;
     for (int y = 0; y < 120; ++y) {
         for (int x = 0; x < 300; ++x) {
-            const int32_t c = surface.PointPixel(x, y);
+            const int32_t c = surface.Point(x, y);
             QVERIFY(c == 0 || c == 65280);
             if (c != 0) {
                 ++green;
@@ -127,8 +127,8 @@ void TstSurface::paintingAfterACopyKeepsTheSurfaceLive() {
     surface.SetDrawWidth(3);
     surface.Line(0, 5, 9, 5);  // painting gives the surface pixels of its own
     surface.SetDrawWidth(1);
-    surface.PSetPixel(1, 1, 255);
-    QCOMPARE(surface.PointPixel(1, 1), 255);
+    surface.PSet(1, 1, 255);
+    QCOMPARE(surface.Point(1, 1), 255);
     QCOMPARE(surface.image().pixel(1, 1), qRgb(255, 0, 0));
     QCOMPARE(kept.pixel(1, 1), qRgb(0, 0, 0));
     QCOMPARE(kept.pixel(5, 5), qRgb(0, 0, 0));
@@ -136,14 +136,14 @@ void TstSurface::paintingAfterACopyKeepsTheSurfaceLive() {
 
 void TstSurface::changedRegionCoversEveryChangedPixel() {
     Surface surface(100, 50);
-    QCOMPARE(surface.TakeChangedRegion(), QRegion(0, 0, 100, 50));  // a new surface is all new
-    QVERIFY(surface.TakeChangedRegion().isEmpty());
+    QCOMPARE(surface.Changes().Take(), QRegion(0, 0, 100, 50));  // a new surface is all new
+    QVERIFY(surface.Changes().Take().isEmpty());
     const QList<QPoint> pixels{{0, 0}, {17, 3}, {18, 3}, {99, 49}, {40, 20}};
     for (const QPoint& p : pixels) {
-        surface.PSetPixel(p.x(), p.y(), 16777215);
+        surface.PSet(p.x(), p.y(), 16777215);
     }
-    surface.PSetPixel(-1, 5, 16777215);  // outside: nothing changes
-    const QRegion changed = surface.TakeChangedRegion();
+    surface.PSet(-1, 5, 16777215);  // outside: nothing changes
+    const QRegion changed = surface.Changes().Take();
     for (const QPoint& p : pixels) {
         QVERIFY(changed.contains(p));
     }
@@ -154,10 +154,10 @@ void TstSurface::changedRegionCoversEveryChangedPixel() {
         area += r.width() * r.height();
     }
     QVERIFY2(area < 100 * 50 / 2, qPrintable(QString::number(area)));
-    QVERIFY(surface.TakeChangedRegion().isEmpty());
+    QVERIFY(surface.Changes().Take().isEmpty());
     // Anything drawn by other means shows the whole surface again.
     surface.Line(1, 1, 5, 5);
-    QCOMPARE(surface.TakeChangedRegion(), QRegion(0, 0, 100, 50));
+    QCOMPARE(surface.Changes().Take(), QRegion(0, 0, 100, 50));
 }
 
 QTEST_MAIN(TstSurface)

@@ -1,34 +1,19 @@
 #include "ui/frm_main.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPaintEngine>
-#include <QPainter>
 #include <QScreen>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <type_traits>
 
-#include "commands/menu_commands.h"
+#include "platform/app_runtime.h"
+#include "platform/message_box.h"
 #include "scene/random_source.h"
-#include "ui/app_runtime.h"
 #include "ui/assets/assets.h"
 #include "ui/click_label.h"
 #include "ui/fonts.h"
 #include "ui/frm_set.h"
-#include "ui/message_box.h"
-
-namespace {
-constexpr int kTwips = FrmMain::kTwipsPerPixel;
-
-// Twips of the design to whole pixels.
-int ToPixels(int twips) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwips));
-}
-}  // namespace
+#include "ui/twips.h"
 
 FrmMain::FrmMain(QRect geometry, RandomSource* random)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -55,79 +40,69 @@ FrmMain::FrmMain(QRect geometry, RandomSource* random)
     surface_.Resize(geometry.width(), geometry.height());
     surface_.SetFont(GreetingFont());
 
-    // Hidden picture boxes.
-    picBK_[2] = PictureBox(QRect(45, 54, 1028, 141), true);
-    picBK_[0] = PictureBox(QRect(26, 202, 1028, 203), true);
-    picBK_[1] = PictureBox(QRect(26, 412, 1028, 203), true);
+    // The hidden picture boxes: the three ground pictures and the snapshot's.
+    picBK_[2] = PictureBox(twips::Rect(675, 810, 15420, 2115), true);
+    picBK_[0] = PictureBox(twips::Rect(390, 3030, 15420, 3045), true);
+    picBK_[1] = PictureBox(twips::Rect(390, 6180, 15420, 3045), true);
     for (int i = 0; i < 3; ++i) {
-        picBK_[i].SetPicture(assets::GroundPicture(i));
+        picBK_[static_cast<size_t>(i)].SetPicture(assets::GroundPicture(i));
     }
-    picTemp_ = PictureBox(QRect(108, 80, 329, 77), false);
+    picTemp_ = PictureBox(twips::Rect(1620, 1200, 4935, 1155), false);
 
-    // The menu bar and its labels.
-    picMenu_ = new QWidget(this);
-    picMenu_->setObjectName(QStringLiteral("picMenu"));
-    picMenu_->setGeometry(0, 0, 1005, 27);
-    picMenu_->setAutoFillBackground(true);
-    QPalette barPalette = picMenu_->palette();
-    barPalette.setColor(QPalette::Window, Qt::black);
-    picMenu_->setPalette(barPalette);
-    picMenu_->setAttribute(Qt::WA_NoMousePropagation);
+    BuildMenuBar();
+    presenter_ = std::make_unique<Presenter>(surface_, *this, picMenu_);
 
-    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
-    lblVellora_ = AddLabel("lblVellora", QStringLiteral("Vellora浏览器"), QRect(771, 3, 78, 12),
-                           qRgb(192, 255, 192), left, true, true);
-    lblVellora_->setToolTip(QStringLiteral("安全、便捷、可定制的个性化浏览器，永久免费。"));
-    ClickLabel* lblSet = AddLabel("lblSet", QStringLiteral("参数设置"), QRect(299, 6, 67, 19),
-                                  qRgb(255, 255, 255), centred, false, true);
-    ClickLabel* lblSave = AddLabel("lblSave", QStringLiteral("保存画面"), QRect(218, 6, 67, 19),
-                                   qRgb(255, 255, 255), centred, false, true);
-    lblInfo_ = AddLabel("lblInfo", QStringLiteral("Driftmere V2.9"), QRect(861, 3, 126, 12),
-                        qRgb(192, 255, 192), left, true, true);
-    ClickLabel* lblClear = AddLabel("lblClear", QStringLiteral("清除屏幕"), QRect(58, 6, 67, 19),
-                                    qRgb(255, 255, 255), centred, false, true);
-    lblTime_ = AddLabel("lblTime", QStringLiteral("时间："), QRect(381, 6, 233, 19),
-                        qRgb(255, 192, 192), left, false, false);
-    ClickLabel* lblExit = AddLabel("lblExit", QStringLiteral("退出"), QRect(9, 6, 53, 19),
-                                   qRgb(255, 0, 0), centred, false, true);
-    ClickLabel* lblChange = AddLabel("lblChange", QStringLiteral("切换画面"), QRect(135, 6, 67, 19),
-                                     qRgb(255, 255, 255), centred, false, true);
-
-    connect(lblExit, &ClickLabel::clicked, this, &FrmMain::lblExit_Click);
-    connect(lblClear, &ClickLabel::clicked, this, &FrmMain::lblClear_Click);
-    connect(lblChange, &ClickLabel::clicked, this, &FrmMain::lblChange_Click);
-    connect(lblSave, &ClickLabel::clicked, this, &FrmMain::lblSave_Click);
-    connect(lblSet, &ClickLabel::clicked, this, &FrmMain::lblSet_Click);
-    connect(lblVellora_, &ClickLabel::clicked, this, &FrmMain::lblVellora_Click);
-    connect(lblInfo_, &ClickLabel::clicked, this, &FrmMain::lblInfo_Click);
-
-    // Timers: Timer1 arms the snowfall, Timer2 is the clock.
+    // Timer1 arms the snowfall; Timer2 is the clock.
     timer1_.setInterval(500);
-    timer1_.setSingleShot(false);
-    connect(&timer1_, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
+    connect(&timer1_, &QTimer::timeout, this, [this] { scene_->Timer1_Timer(); });
     timer2_.setInterval(1000);
-    connect(&timer2_, &QTimer::timeout, this, &FrmMain::Timer2_Timer);
+    connect(&timer2_, &QTimer::timeout, this, [this] { commands_.Timer2_Timer(); });
     timer2_.start();
-
-    // Pacing and presenting.
-    clock_.start();
-    reportFrames_ = qEnvironmentVariableIsSet("DRIFTMERE_REPORT_FRAMES");
-    frameTimer_.setSingleShot(true);
-    frameTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&frameTimer_, &QTimer::timeout, &waitLoop_, &QEventLoop::quit);
-    presentTimer_.setSingleShot(true);
-    presentTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&presentTimer_, &QTimer::timeout, this, &FrmMain::PresentNow);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const double refresh = screen ? screen->refreshRate() : 60.0;
-    presentInterval_ = static_cast<int>(std::ceil(1000.0 / (refresh > 1.0 ? refresh : 60.0)));
 }
 
 FrmMain::~FrmMain() = default;
 
-ClickLabel* FrmMain::AddLabel(const char* name, const QString& caption, QRect rect, QRgb color,
-                              Qt::Alignment alignment, bool autoSize, bool hand) {
+void FrmMain::BuildMenuBar() {
+    picMenu_ = new QWidget(this);
+    picMenu_->setObjectName(QStringLiteral("picMenu"));
+    picMenu_->setGeometry(twips::Rect(0, 0, 15075, 405));
+    picMenu_->setAutoFillBackground(true);
+    QPalette barPalette = picMenu_->palette();
+    barPalette.setColor(QPalette::Window, Qt::black);
+    picMenu_->setPalette(barPalette);
+    // Presses on the bar never reach the window, so they start no pen stroke.
+    picMenu_->setAttribute(Qt::WA_NoMousePropagation);
+
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb lightGreen = qRgb(192, 255, 192);
+    commands::MenuCommands& c = commands_;
+    MainScene& s = *scene_;
+    // In the order the window holds them.
+    lblVellora_ =
+        AddLabel("lblVellora", QStringLiteral("Vellora浏览器"), QRect(11565, 45, 1170, 180),
+                 lightGreen, left, true, true, [&c] { c.lblVellora_Click(); });
+    lblVellora_->setToolTip(QStringLiteral("安全、便捷、可定制的个性化浏览器，永久免费。"));
+    AddLabel("lblSet", QStringLiteral("参数设置"), QRect(4485, 90, 1005, 285), white, centred,
+             false, true, [&c] { c.lblSet_Click(); });
+    AddLabel("lblSave", QStringLiteral("保存画面"), QRect(3270, 90, 1005, 285), white, centred,
+             false, true, [&c] { c.lblSave_Click(); });
+    lblInfo_ = AddLabel("lblInfo", QStringLiteral("Driftmere V2.9"), QRect(12915, 45, 1890, 180),
+                        lightGreen, left, true, true, [&c] { c.lblInfo_Click(); });
+    AddLabel("lblClear", QStringLiteral("清除屏幕"), QRect(870, 90, 1005, 285), white, centred,
+             false, true, [this, &s] { DrawThenPresent([&s] { s.lblClear_Click(); }); });
+    lblTime_ = AddLabel("lblTime", QStringLiteral("时间："), QRect(5715, 90, 3495, 285),
+                        qRgb(255, 192, 192), left, false, false, nullptr);
+    AddLabel("lblExit", QStringLiteral("退出"), QRect(135, 90, 795, 285), qRgb(255, 0, 0), centred,
+             false, true, [&c] { c.lblExit_Click(); });
+    AddLabel("lblChange", QStringLiteral("切换画面"), QRect(2025, 90, 1005, 285), white, centred,
+             false, true, [this, &s] { DrawThenPresent([&s] { s.lblChange_Click(); }); });
+}
+
+template <typename Handler>
+ClickLabel* FrmMain::AddLabel(const char* name, const QString& caption, QRect twipsRect, QRgb color,
+                              Qt::Alignment alignment, bool autoSize, bool hand, Handler handler) {
     auto* label = new ClickLabel(caption, picMenu_);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(MenuFont());
@@ -139,6 +114,7 @@ ClickLabel* FrmMain::AddLabel(const char* name, const QString& caption, QRect re
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(color));
     label->setPalette(palette);
+    QRect rect = twips::Rect(twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height());
     if (autoSize) {
         // The label takes the size of its text.
         const QFontMetrics metrics(label->font());
@@ -148,27 +124,35 @@ ClickLabel* FrmMain::AddLabel(const char* name, const QString& caption, QRect re
     if (hand) {
         label->setCursor(assets::HandCursor());
     }
+    if constexpr (!std::is_null_pointer_v<Handler>) {
+        connect(label, &ClickLabel::clicked, this, handler);
+    }
     return label;
+}
+
+template <typename Handler>
+void FrmMain::DrawThenPresent(Handler handler) {
+    handler();
+    presenter_->Request();
 }
 
 ClickLabel* FrmMain::Label(const QString& name) const {
     return picMenu_->findChild<ClickLabel*>(name);
 }
 
-void FrmMain::Form_Load() {
+void FrmMain::Load() {
     loading_ = true;
     scene_->Form_Load();
     loading_ = false;
     if (timer1Wanted_) {
         timer1_.start();
     }
-    RequestPresent();
+    presenter_->Request();
 }
 
 void FrmMain::ShowAndActivate() {
     show();
-    scene_->Form_Activate();
-    RequestPresent();
+    DrawThenPresent([this] { scene_->Form_Activate(); });
 }
 
 void FrmMain::SetTimer1Enabled(bool enabled) {
@@ -181,94 +165,12 @@ void FrmMain::SetTimer1Enabled(bool enabled) {
 }
 
 void FrmMain::DoEvents() {
-    ++framesDrawn_;
-    if (reportFrames_ && clock_.elapsed() >= nextFrameReport_) {
-        // For the soak and measurement scripts: frames drawn so far.
-        std::fprintf(stderr, "driftmere: %d frames after %lld ms\n", framesDrawn_,
-                     static_cast<long long>(clock_.elapsed()));
-        std::fflush(stderr);
-        nextFrameReport_ = clock_.elapsed() + 5000;
-    }
-    RequestPresent();
-    const qint64 period = 1000 / kFramesPerSecond;
-    const qint64 now = clock_.elapsed();
-    // A frame that comes late does not make the next ones hurry to catch up.
-    nextFrameDue_ = std::max(nextFrameDue_ + period, now);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    for (qint64 wait = nextFrameDue_ - clock_.elapsed(); wait > 0 && scene_->Running;
-         wait = nextFrameDue_ - clock_.elapsed()) {
-        frameTimer_.start(static_cast<int>(wait));
-        waitLoop_.exec();
-        frameTimer_.stop();
-    }
-}
-
-void FrmMain::RequestPresent() {
-    if (presentTimer_.isActive()) {
-        return;
-    }
-    const qint64 since = clock_.elapsed() - lastPresent_;
-    if (since >= presentInterval_) {
-        PresentNow();
-    } else {
-        presentTimer_.start(static_cast<int>(presentInterval_ - since));
-    }
-}
-
-void FrmMain::PresentNow() {
-    lastPresent_ = clock_.elapsed();
-    // Only what changed is shown again; the menu bar lies over the surface and has nothing new
-    // to show.
-    const QRegion changed = surface_.TakeChangedRegion() - QRegion(picMenu_->geometry());
-    if (!changed.isEmpty()) {
-        update(changed);
-    }
+    presenter_->Request();
+    frameClock_.Step(scene_->Running);
 }
 
 void FrmMain::paintEvent(QPaintEvent* event) {
-    if (!firstPresentReported_) {
-        firstPresentReported_ = true;
-        // For the start-up measurement script: when the first frame reached the screen.
-        if (qEnvironmentVariableIsSet("DRIFTMERE_REPORT_FIRST_FRAME")) {
-            std::fprintf(stderr, "driftmere: first frame at %lld ms since the epoch\n",
-                         static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-            std::fflush(stderr);
-        }
-    }
-    QPainter painter(this);
-    const QImage& source = surface_.image();
-    // The window system's buffer is an image of 32-bit pixels almost everywhere. The surface's
-    // pixels are opaque, so rows copy straight across; painting them instead would go through
-    // the painter's clipped, per-span path, several times slower.
-    QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
-    const QTransform toDevice = painter.deviceTransform();
-    if (device != nullptr && device->devType() == QInternal::Image &&
-        toDevice.type() <= QTransform::TxTranslate) {
-        auto* target = static_cast<QImage*>(device);
-        const QImage::Format format = target->format();
-        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-            format == QImage::Format_ARGB32_Premultiplied) {
-            const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
-            uchar* targetBits = target->bits();
-            const qsizetype targetStride = target->bytesPerLine();
-            for (const QRect& area : event->region()) {
-                const QRect to =
-                    area.intersected(source.rect()).translated(offset).intersected(target->rect());
-                const QRect from = to.translated(-offset);
-                for (int row = 0; row < to.height(); ++row) {
-                    std::memcpy(targetBits + (to.y() + row) * targetStride + to.x() * 4,
-                                source.constScanLine(from.y() + row) + from.x() * 4,
-                                static_cast<size_t>(to.width()) * 4);
-                }
-            }
-            return;
-        }
-    }
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region()) {
-        painter.drawImage(r, source, r);
-    }
+    presenter_->Paint(event);
 }
 
 void FrmMain::resizeEvent(QResizeEvent* event) {
@@ -277,16 +179,17 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    scene_->Form_MouseDown(static_cast<float>(event->position().x()),
-                           static_cast<float>(event->position().y()));
-    RequestPresent();
+    const QPointF at = event->position();
+    DrawThenPresent(
+        [&] { scene_->Form_MouseDown(static_cast<float>(at.x()), static_cast<float>(at.y())); });
 }
 
 void FrmMain::mouseMoveEvent(QMouseEvent* event) {
     if (scene_->PenDown) {
-        scene_->Form_MouseMove(static_cast<float>(event->position().x()),
-                               static_cast<float>(event->position().y()));
-        RequestPresent();
+        const QPointF at = event->position();
+        DrawThenPresent([&] {
+            scene_->Form_MouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+        });
     }
 }
 
@@ -314,7 +217,7 @@ void FrmMain::Maximize() {
 }
 
 int FrmMain::WindowWidthTwips() const {
-    return width() * kTwips;
+    return twips::FromPixels(width());
 }
 void FrmMain::SetMenuTop(int top) {
     picMenu_->move(picMenu_->x(), top);
@@ -326,25 +229,25 @@ int FrmMain::MenuWidth() const {
     return picMenu_->width();
 }
 int FrmMain::InfoLeft() const {
-    return lblInfo_->x() * kTwips;
+    return twips::FromPixels(lblInfo_->x());
 }
 void FrmMain::SetInfoLeft(int left) {
-    lblInfo_->move(ToPixels(left), lblInfo_->y());
+    lblInfo_->move(twips::ToPixels(left), lblInfo_->y());
 }
 int FrmMain::InfoWidth() const {
-    return lblInfo_->width() * kTwips;
+    return twips::FromPixels(lblInfo_->width());
 }
 void FrmMain::SetInfoCaption(const QString& caption) {
     lblInfo_->setText(caption);
 }
 int FrmMain::VelloraLeft() const {
-    return lblVellora_->x() * kTwips;
+    return twips::FromPixels(lblVellora_->x());
 }
 void FrmMain::SetVelloraLeft(int left) {
-    lblVellora_->move(ToPixels(left), lblVellora_->y());
+    lblVellora_->move(twips::ToPixels(left), lblVellora_->y());
 }
 int FrmMain::VelloraWidth() const {
-    return lblVellora_->width() * kTwips;
+    return twips::FromPixels(lblVellora_->width());
 }
 
 PictureBox* FrmMain::picBK(int index) {
@@ -354,47 +257,16 @@ PictureBox* FrmMain::picBK(int index) {
     return &picBK_[static_cast<size_t>(index)];
 }
 
-void FrmMain::Timer1_Timer() {
-    scene_->Timer1_Timer();
+void FrmMain::SetTimeCaption(const QString& caption) {
+    lblTime_->setText(caption);
 }
 
-void FrmMain::Timer2_Timer() {
-    lblTime_->setText(commands::ClockText(QDateTime::currentDateTime()));
-}
-
-void FrmMain::lblExit_Click() {
-    commands::Exit();
-}
-
-void FrmMain::lblClear_Click() {
-    scene_->lblClear_Click();
-    RequestPresent();
-}
-
-void FrmMain::lblChange_Click() {
-    scene_->lblChange_Click();
-    RequestPresent();
-}
-
-void FrmMain::lblSave_Click() {
-    commands::SaveSnapshot(this, picTemp_, AppPath());
-}
-
-void FrmMain::lblSet_Click() {
+void FrmMain::ShowSettingsDialog() {
     {
         FrmSet dialog;
         dialog.exec();
     }
     // Taking over from the dialog makes the main window active again.
     activateWindow();
-    scene_->Form_Activate();
-    RequestPresent();
-}
-
-void FrmMain::lblVellora_Click() {
-    commands::OpenBrowserPage();
-}
-
-void FrmMain::lblInfo_Click() {
-    commands::OpenProductPage();
+    DrawThenPresent([this] { scene_->Form_Activate(); });
 }

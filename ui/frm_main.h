@@ -1,53 +1,52 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
 
+#include "commands/menu_commands.h"
+#include "commands/menu_port.h"
+#include "platform/picture_box.h"
 #include "scene/main_port.h"
 #include "scene/main_scene.h"
-#include "ui/picture_box.h"
-#include "ui/surface.h"
+#include "ui/frame_clock.h"
+#include "ui/presenter.h"
+#include "ui/surface/surface.h"
 
 class ClickLabel;
 class RandomSource;
 
 // The main window: a borderless window over the whole screen whose client area is the drawing
-// surface, with the menu bar across the top, the hidden picture boxes and the two timers.
-class FrmMain : public QWidget, public MainPort {
+// surface, with the menu bar across the top, the hidden picture boxes and the two timers. Its
+// events go to the scene's and the menu commands' handlers; the window itself only keeps the
+// design, paces the frames and presents the surface.
+class FrmMain : public QWidget, public MainPort, public MenuPort {
     Q_OBJECT
   public:
-    // Frames of snow per second. Between frames the event step waits, handling events, so the
-    // show neither burns a core nor races on fast machines.
+    // Frames of snow per second.
     static constexpr int kFramesPerSecond = 100;
-    static constexpr int kTwipsPerPixel = 15;
 
     // geometry: the screen area to cover; empty means the whole primary screen. random: the
     // random source (the window's own clock-seeded one when null).
     explicit FrmMain(QRect geometry = QRect(), RandomSource* random = nullptr);
     ~FrmMain() override;
 
-    // Start-up; Timer1 starts counting only once it has returned, so its first tick never comes
-    // inside a message box that start-up shows.
-    void Form_Load();
+    // Loads the window: raises the scene's Form_Load. Timer1 starts counting only once it has
+    // returned, so its first tick never comes inside a message box that start-up shows.
+    void Load();
     // Shows the window and raises its first activation.
     void ShowAndActivate();
 
     MainScene& Scene() { return *scene_; }
+    commands::MenuCommands& Commands() { return commands_; }
     Surface& surface() { return surface_; }
     QWidget* picMenu() const { return picMenu_; }
     ClickLabel* Label(const QString& name) const;
-    PictureBox& picTemp() { return picTemp_; }
     QTimer& Timer1() { return timer1_; }
     QTimer& Timer2() { return timer2_; }
-    int FramesDrawn() const { return framesDrawn_; }
-
-    // Schedules a present of the surface: at most one per display refresh.
-    void RequestPresent();
+    int FramesDrawn() const { return frameClock_.Frames(); }
 
     // MainPort
     void SetTimer1Enabled(bool enabled) override;
@@ -68,16 +67,11 @@ class FrmMain : public QWidget, public MainPort {
     int VelloraWidth() const override;
     PictureBox* picBK(int index) override;
 
-  public slots:
-    void lblExit_Click();
-    void lblClear_Click();
-    void lblChange_Click();
-    void lblSave_Click();
-    void lblSet_Click();
-    void lblVellora_Click();
-    void lblInfo_Click();
-    void Timer1_Timer();
-    void Timer2_Timer();
+    // MenuPort
+    QWidget* Window() override { return this; }
+    PictureBox& picTemp() override { return picTemp_; }
+    void SetTimeCaption(const QString& caption) override;
+    void ShowSettingsDialog() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,13 +82,19 @@ class FrmMain : public QWidget, public MainPort {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    ClickLabel* AddLabel(const char* name, const QString& caption, QRect rect, QRgb color,
-                         Qt::Alignment alignment, bool autoSize, bool hand);
-    void PresentNow();
+    void BuildMenuBar();
+    // A label of the menu bar at its design rectangle (twips); the handler runs on a click.
+    template <typename Handler>
+    ClickLabel* AddLabel(const char* name, const QString& caption, QRect twipsRect, QRgb color,
+                         Qt::Alignment alignment, bool autoSize, bool hand, Handler handler);
+    // Runs a handler that may draw on the surface, then presents what it drew.
+    template <typename Handler>
+    void DrawThenPresent(Handler handler);
 
     Surface surface_;
     std::unique_ptr<RandomSource> ownRandom_;
     std::unique_ptr<MainScene> scene_;
+    commands::MenuCommands commands_{*this};
 
     QWidget* picMenu_ = nullptr;
     ClickLabel* lblVellora_ = nullptr;
@@ -108,16 +108,6 @@ class FrmMain : public QWidget, public MainPort {
     bool loading_ = false;
     bool timer1Wanted_ = false;
 
-    // Frame pacing and presenting.
-    QElapsedTimer clock_;
-    qint64 nextFrameDue_ = 0;
-    QEventLoop waitLoop_;
-    QTimer frameTimer_;
-    QTimer presentTimer_;
-    qint64 lastPresent_ = -1000000;
-    int presentInterval_ = 16;
-    int framesDrawn_ = 0;
-    bool reportFrames_ = false;
-    qint64 nextFrameReport_ = 0;
-    bool firstPresentReported_ = false;
+    FrameClock frameClock_{kFramesPerSecond};
+    std::unique_ptr<Presenter> presenter_;
 };

@@ -11,20 +11,13 @@
 #include <QWindow>
 #include <limits>
 
+#include "platform/app_runtime.h"
+#include "platform/message_box.h"
 #include "scene/snow_module.h"
-#include "ui/app_runtime.h"
 #include "ui/assets/assets.h"
-#include "ui/message_box.h"
+#include "ui/twips.h"
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
-
-// A rectangle of the design, given in twips, in pixels.
-constexpr QRect Twips(int left, int top, int width, int height) {
-    return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-                 height / kTwipsPerPixel);
-}
-
 template <typename Control>
 Control* Place(Control* control, const char* name, QRect rect) {
     control->setObjectName(QString::fromLatin1(name));
@@ -63,24 +56,24 @@ FrmSet::FrmSet(QWidget* parent)
     setWindowTitle(QStringLiteral("参数设置"));
     setWindowIcon(assets::SettingsIcon());
     setSizeGripEnabled(false);
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(twips::ToPixels(kClientWidthTwips), twips::ToPixels(kClientHeightTwips));
 
     // The group that edits the greeting lines and holds the dialog's two buttons.
     Frame2_ = Place(new QGroupBox(QStringLiteral("参数设置"), this), "Frame2",
-                    Twips(90, 135, 4830, 1545));
-    cmdOK_ = AddButton(Frame2_, "cmdOK", QStringLiteral("设置"), Twips(2610, 1080, 885, 315));
-    txtWord1_ = AddTextBox(Frame2_, "txtWord1", Twips(1320, 225, 3195, 285));
-    txtWord2_ = AddTextBox(Frame2_, "txtWord2", Twips(1320, 645, 3195, 285));
+                    twips::Rect(90, 135, 4830, 1545));
+    cmdOK_ = AddButton(Frame2_, "cmdOK", QStringLiteral("设置"), twips::Rect(2610, 1080, 885, 315));
+    txtWord1_ = AddTextBox(Frame2_, "txtWord1", twips::Rect(1320, 225, 3195, 285));
+    txtWord2_ = AddTextBox(Frame2_, "txtWord2", twips::Rect(1320, 645, 3195, 285));
     cmdCancel_ =
-        AddButton(Frame2_, "cmdCancel", QStringLiteral("关闭"), Twips(3630, 1080, 885, 315));
+        AddButton(Frame2_, "cmdCancel", QStringLiteral("关闭"), twips::Rect(3630, 1080, 885, 315));
     optPic_[0] = Place(new QRadioButton(QStringLiteral("系统内置图案"), Frame2_), "optPic_0",
-                       Twips(1290, 1620, 1500, 255));
+                       twips::Rect(1290, 1620, 1500, 255));
     optPic_[1] = Place(new QRadioButton(QStringLiteral("用户自定义图案"), Frame2_), "optPic_1",
-                       Twips(2925, 1620, 1755, 255));
-    AddLabel(Frame2_, "Label1", QStringLiteral("第一行文字："), Twips(120, 285, 1215, 315));
-    AddLabel(Frame2_, "Label2", QStringLiteral("第二行文字："), Twips(120, 705, 1215, 315));
-    QLabel* label6 =
-        AddLabel(Frame2_, "Label6", QStringLiteral("默认图案为："), Twips(135, 1635, 1215, 315));
+                       twips::Rect(2925, 1620, 1755, 255));
+    AddLabel(Frame2_, "Label1", QStringLiteral("第一行文字："), twips::Rect(120, 285, 1215, 315));
+    AddLabel(Frame2_, "Label2", QStringLiteral("第二行文字："), twips::Rect(120, 705, 1215, 315));
+    QLabel* label6 = AddLabel(Frame2_, "Label6", QStringLiteral("默认图案为："),
+                              twips::Rect(135, 1635, 1215, 315));
     // The choice of default picture is never shown: hidden, and below the frame's bottom edge,
     // which clips it besides.
     label6->setVisible(false);
@@ -89,22 +82,23 @@ FrmSet::FrmSet(QWidget* parent)
 
     // The group that explains how to replace the ground picture with the user's own.
     Frame1_ = Place(new QGroupBox(QStringLiteral("自定义模板"), this), "Frame1",
-                    Twips(90, 1755, 4830, 1815));
-    Command1_ =
-        AddButton(Frame1_, "Command1", QStringLiteral("查看模板图案"), Twips(3015, 360, 1485, 315));
-    AddLabel(Frame1_, "Label3", QStringLiteral("如何更改背景图案？"), Twips(165, 360, 4365, 255));
+                    twips::Rect(90, 1755, 4830, 1815));
+    Command1_ = AddButton(Frame1_, "Command1", QStringLiteral("查看模板图案"),
+                          twips::Rect(3015, 360, 1485, 315));
+    AddLabel(Frame1_, "Label3", QStringLiteral("如何更改背景图案？"),
+             twips::Rect(165, 360, 4365, 255));
     AddLabel(Frame1_, "Label4", QStringLiteral("1、查看模板图案，在目录中打开文件snowtemp.bmp；"),
-             Twips(165, 780, 4545, 225));
+             twips::Rect(165, 780, 4545, 225));
     // The one label whose text is longer than its width: it wraps onto a second line. The
     // others stay on one line, so that a wider default font cuts off only their last
     // characters, rather than pushing words onto a line below the label's height.
     AddLabel(Frame1_, "Label5_0",
              QStringLiteral("2、用图像编辑软件(如PHTOSHOP)编辑该文件，注意图像背景保持为纯黑色，"
                             "存储时文件名应保持不变。"),
-             Twips(165, 1020, 4485, 405))
+             twips::Rect(165, 1020, 4485, 405))
         ->setWordWrap(true);
     AddLabel(Frame1_, "Label5_1", QStringLiteral("3、重启该程序即可。"),
-             Twips(135, 1440, 4485, 225));
+             twips::Rect(135, 1440, 4485, 225));
     // Label3 reaches under the button, which is drawn over it.
     Command1_->raise();
 

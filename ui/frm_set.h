@@ -16,9 +16,9 @@ class QRadioButton;
 class FrmSet : public QDialog, public SettingsForm {
     Q_OBJECT
   public:
-    // Client area of the dialog, in pixels.
-    static constexpr int kClientWidth = 332;
-    static constexpr int kClientHeight = 240;
+    // Client area of the dialog, in twips.
+    static constexpr int kClientWidthTwips = 4980;
+    static constexpr int kClientHeightTwips = 3600;
 
     explicit FrmSet(QWidget* parent = nullptr);
 

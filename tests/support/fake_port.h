@@ -5,9 +5,9 @@
 #include <deque>
 #include <functional>
 
+#include "platform/picture_box.h"
 #include "scene/main_port.h"
 #include "scene/random_source.h"
-#include "ui/picture_box.h"
 
 // Random numbers from a script; 0.5 (no sideways drift) once the script runs out.
 class ScriptedRandom final : public RandomSource {

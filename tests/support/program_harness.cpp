@@ -27,7 +27,7 @@ ProgramUnderTest::ProgramUnderTest(bool withDefaults) : process_(std::make_uniqu
     QFile::setPermissions(dir_.path(),
                           QFile::permissions(dir_.path()) | QFile::ExeOther | QFile::ReadOther);
     if (withDefaults) {
-        QFile::copy(QStringLiteral(DRIFTMERE_SOURCE_DIR "/settings/default/config.ini"),
+        QFile::copy(QStringLiteral(DRIFTMERE_SOURCE_DIR "/data/config.ini"),
                     dir_.filePath(QStringLiteral("config.ini")));
         QFile::copy(QStringLiteral(DRIFTMERE_SOURCE_DIR "/ui/assets/snowtemp.bmp"),
                     dir_.filePath(QStringLiteral("snowtemp.bmp")));

@@ -18,7 +18,7 @@ target_compile_definitions(driftmere_program_harness PUBLIC
 function(driftmere_add_program_test name)
     cmake_parse_arguments(arg "" "SIZE" "SOURCES" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE driftmere_program_harness driftmere_lib)
+    target_link_libraries(${name} PRIVATE driftmere_program_harness)
     add_dependencies(${name} driftmere driftmere_app_folder x11_close)
     if(arg_SIZE STREQUAL "offscreen")
         add_test(NAME ${name} COMMAND ${name})

@@ -1,4 +1,4 @@
-#include "ui/app_runtime.h"
+#include "platform/app_runtime.h"
 
 #include <QCoreApplication>
 #include <QDir>

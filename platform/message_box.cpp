@@ -1,4 +1,4 @@
-#include "ui/message_box.h"
+#include "platform/message_box.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -2,14 +2,17 @@
 
 #include <QFont>
 #include <QImage>
-#include <QRegion>
 #include <QString>
+#include <cmath>
 #include <cstdint>
-#include <vector>
+
+#include "ui/surface/changed_tiles.h"
 
 // The main window's drawing surface: a retained pixel image and the drawing operations the
-// scene uses on it. Coordinates are pixels, origin top left. Colours are 24-bit values with red
-// in the low byte and blue in the high byte: 0 black, 65280 green, 16777215 white.
+// scene uses on it. Coordinates are pixels, origin top left: whole numbers, or floating-point
+// values, which round to the nearest pixel (the pixel operations take either; the snowfall's
+// flakes are whole pixels, the pointer's positions are not). Colours are 24-bit values
+// with red in the low byte and blue in the high byte: 0 black, 65280 green, 16777215 white.
 //
 // The pixel operations write the image's bits directly, so a shallow copy of image() sees later
 // pixel writes: take image().copy() to keep a picture of the surface as it is now.
@@ -24,11 +27,8 @@ class Surface {
 
     int ScaleMode() const { return scaleMode_; }
     void SetScaleMode(int mode) { scaleMode_ = mode; }  // only pixels (3) are ever used
-    float ScaleWidth() const { return static_cast<float>(width_); }
-    float ScaleHeight() const { return static_cast<float>(height_); }
-    // The same sizes as whole numbers, for the per-pixel loops.
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    float ScaleWidth() const { return scaleWidth_; }
+    float ScaleHeight() const { return scaleHeight_; }
 
     int32_t BackColor() const { return backColor_; }
     void SetBackColor(int32_t color) { backColor_ = color; }
@@ -37,22 +37,20 @@ class Surface {
     int DrawWidth() const { return drawWidth_; }
     void SetDrawWidth(int width) { drawWidth_ = width < 1 ? 1 : width; }
 
-    // One pixel (or a dot of DrawWidth) in ForeColor, or in the given colour.
-    void PSet(float x, float y) { PSetRgb(x, y, foreRgb_); }
-    void PSet(float x, float y, int32_t color) { PSetRgb(x, y, ToRgb(color)); }
-    // Fast forms for whole-pixel positions at DrawWidth 1.
-    void PSetPixel(int x, int y) { SetPixelRgb(x, y, foreRgb_); }
-    void PSetPixel(int x, int y, int32_t color) { SetPixelRgb(x, y, ToRgb(color)); }
+    // One pixel (a round dot of DrawWidth pixels across) in ForeColor, or in the given colour.
+    void PSet(int x, int y) { PSetRgb(x, y, foreRgb_); }
+    void PSet(int x, int y, int32_t color) { PSetRgb(x, y, ToRgb(color)); }
+    void PSet(float x, float y) { PSetRgb(Round(x), Round(y), foreRgb_); }
+    void PSet(float x, float y, int32_t color) { PSetRgb(Round(x), Round(y), ToRgb(color)); }
 
     // The colour of a pixel; -1 for any position outside the surface.
-    int32_t Point(float x, float y) const { return PointPixel(Round(x), Round(y)); }
-    int32_t PointPixel(int x, int y) const {
-        if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(height_)) {
+    int32_t Point(int x, int y) const {
+        if (!Inside(x, y)) {
             return -1;
         }
         return FromRgb(reinterpret_cast<const uint32_t*>(bits_ + y * stride_)[x]);
     }
+    int32_t Point(float x, float y) const { return Point(Round(x), Round(y)); }
 
     // A straight segment in ForeColor and DrawWidth, without antialiasing.
     void Line(float x1, float y1, float x2, float y2);
@@ -77,9 +75,8 @@ class Surface {
 
     const QImage& image() const { return image_; }
 
-    // What changed since the last call, in tiles of 16 x 16 pixels: the window shows only those
-    // parts of the surface again. Single pixels mark their tile; other drawing marks everything.
-    QRegion TakeChangedRegion();
+    // What changed on the surface; the window that shows it takes the changes from here.
+    ChangedTiles& Changes() { return changes_; }
 
     static uint32_t ToRgb(int32_t color) {
         const auto c = static_cast<uint32_t>(color);
@@ -91,30 +88,37 @@ class Surface {
     }
 
   private:
-    static int Round(float v);
-    static constexpr int kTileShift = 4;
-    void SetPixelRgb(int x, int y, uint32_t rgb) {
-        if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
-            static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
+    // The nearest pixel; positions beyond the int range are far outside every surface.
+    static int Round(float v) {
+        if (!(v > -1.0e9f && v < 1.0e9f)) {
+            return -1;
+        }
+        return static_cast<int>(std::lrintf(v));
+    }
+    bool Inside(int x, int y) const {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
+               static_cast<unsigned>(y) < static_cast<unsigned>(height_);
+    }
+    void PSetRgb(int x, int y, uint32_t rgb) {
+        if (drawWidth_ > 1) {
+            Dot(x, y, rgb);
+        } else if (Inside(x, y)) {
             reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x] = rgb;
-            const int tile = x >> kTileShift;
-            changedTiles_[static_cast<size_t>((y >> kTileShift) * tileWords_ + (tile >> 6))] |=
-                uint64_t{1} << (tile & 63);
+            changes_.Mark(x, y);
         }
     }
-    void MarkAllChanged() { allChanged_ = true; }
-    void PSetRgb(float x, float y, uint32_t rgb);
+    void Dot(int x, int y, uint32_t rgb);
     void Attach();
     void Own();
 
     QImage image_;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
-    std::vector<uint64_t> changedTiles_;  // one bit a tile, tileWords_ words a row of tiles
-    int tileWords_ = 0;
-    bool allChanged_ = true;
+    ChangedTiles changes_;
     int width_ = 0;
     int height_ = 0;
+    float scaleWidth_ = 0;
+    float scaleHeight_ = 0;
     int scaleMode_ = 1;
     int32_t backColor_ = 0;
     int32_t foreColor_ = 0;

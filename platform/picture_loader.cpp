@@ -1,4 +1,4 @@
-#include "ui/picture_loader.h"
+#include "platform/picture_loader.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "ui/surface.h"
+#include "ui/surface/surface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,7 +11,7 @@ Surface::Surface(int width, int height) {
 
 void Surface::Own() {
     // Whatever is painted next may reach anywhere.
-    MarkAllChanged();
+    changes_.MarkAll();
     // Painting on an image that a copy still shares makes it copy its pixels first; the cached
     // pointer must then follow the new pixels.
     if (!image_.isNull()) {
@@ -22,14 +22,12 @@ void Surface::Own() {
 
 void Surface::Attach() {
     if (width_ != image_.width() || height_ != image_.height()) {
-        const int tilesAcross = (image_.width() + (1 << kTileShift) - 1) >> kTileShift;
-        const int tilesDown = (image_.height() + (1 << kTileShift) - 1) >> kTileShift;
-        tileWords_ = (tilesAcross + 63) / 64;
-        changedTiles_.assign(static_cast<size_t>(tileWords_) * static_cast<size_t>(tilesDown), 0);
-        allChanged_ = true;
+        changes_.Resize(image_.width(), image_.height());
     }
     width_ = image_.width();
     height_ = image_.height();
+    scaleWidth_ = static_cast<float>(width_);
+    scaleHeight_ = static_cast<float>(height_);
     bits_ = image_.isNull() ? nullptr : image_.bits();
     stride_ = image_.bytesPerLine();
 }
@@ -54,60 +52,12 @@ void Surface::Resize(int width, int height) {
     Attach();
 }
 
-QRegion Surface::TakeChangedRegion() {
-    QRegion region;
-    if (allChanged_) {
-        region = QRegion(0, 0, width_, height_);
-    } else if (tileWords_ > 0) {
-        // Runs of changed tiles, row by row of tiles: the rectangles come out in the banded
-        // order that QRegion::setRects takes as it is.
-        std::vector<QRect> rects;
-        const int tile = 1 << kTileShift;
-        const auto rows = changedTiles_.size() / static_cast<size_t>(tileWords_);
-        for (size_t row = 0; row < rows; ++row) {
-            const uint64_t* words = &changedTiles_[row * static_cast<size_t>(tileWords_)];
-            int runStart = -1;
-            const int tilesAcross = tileWords_ * 64;
-            for (int t = 0; t <= tilesAcross; ++t) {
-                const bool on = t < tilesAcross && ((words[t >> 6] >> (t & 63)) & 1u) != 0;
-                if (on && runStart < 0) {
-                    runStart = t;
-                } else if (!on && runStart >= 0) {
-                    const QRect r(runStart * tile, static_cast<int>(row) * tile,
-                                  (t - runStart) * tile, tile);
-                    rects.push_back(r.intersected(QRect(0, 0, width_, height_)));
-                    runStart = -1;
-                }
-            }
-        }
-        region.setRects(rects.data(), static_cast<int>(rects.size()));
-    }
-    std::fill(changedTiles_.begin(), changedTiles_.end(), 0);
-    allChanged_ = false;
-    return region;
-}
-
 void Surface::SetForeColor(int32_t color) {
     foreColor_ = color;
     foreRgb_ = ToRgb(color);
 }
 
-int Surface::Round(float v) {
-    // Pixel positions round to the nearest whole pixel; anything beyond the int range is far
-    // outside every surface.
-    if (!(v > -1.0e9f && v < 1.0e9f)) {
-        return -1;
-    }
-    return static_cast<int>(std::lrintf(v));
-}
-
-void Surface::PSetRgb(float x, float y, uint32_t rgb) {
-    const int px = Round(x);
-    const int py = Round(y);
-    if (drawWidth_ <= 1) {
-        SetPixelRgb(px, py, rgb);
-        return;
-    }
+void Surface::Dot(int x, int y, uint32_t rgb) {
     if (image_.isNull()) {
         return;
     }
@@ -116,7 +66,7 @@ void Surface::PSetRgb(float x, float y, uint32_t rgb) {
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(QColor::fromRgb(rgb), drawWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPoint(px, py);
+    p.drawPoint(x, y);
 }
 
 void Surface::Line(float x1, float y1, float x2, float y2) {

@@ -1,0 +1,35 @@
+# Every source folder is one static library: an area. Its USES list is the set of areas it may
+# include from and link, so the build itself states which way the arrows between folders run.
+# tests/check_layers.py holds every folder's #include lines to that list.
+#
+# driftmere_add_area(<target> SOURCES <files>... [USES <area targets>...] [QT <Qt targets>...])
+function(driftmere_add_area target)
+    cmake_parse_arguments(arg "" "" "SOURCES;USES;QT" ${ARGN})
+    add_library(${target} STATIC ${arg_SOURCES})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${arg_USES} ${arg_QT})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY DRIFTMERE_AREAS ${target})
+    set_property(GLOBAL PROPERTY DRIFTMERE_AREA_FOLDER_${target} ${folder})
+    set_property(GLOBAL PROPERTY DRIFTMERE_AREA_USES_${target} "${arg_USES}")
+endfunction()
+
+# Writes the areas and their arrows, one area a line: "<folder> <folder it uses>...".
+function(driftmere_write_area_graph file)
+    get_property(areas GLOBAL PROPERTY DRIFTMERE_AREAS)
+    set(text "")
+    foreach(area IN LISTS areas)
+        get_property(folder GLOBAL PROPERTY DRIFTMERE_AREA_FOLDER_${area})
+        get_property(uses GLOBAL PROPERTY DRIFTMERE_AREA_USES_${area})
+        set(line "${folder}")
+        foreach(used IN LISTS uses)
+            get_property(used_folder GLOBAL PROPERTY DRIFTMERE_AREA_FOLDER_${used})
+            if(NOT used_folder)
+                message(FATAL_ERROR "${area} uses ${used}, which is no area of this project")
+            endif()
+            string(APPEND line " ${used_folder}")
+        endforeach()
+        string(APPEND text "${line}\n")
+    endforeach()
+    file(GENERATE OUTPUT ${file} CONTENT "${text}")
+endfunction()

@@ -1,0 +1,17 @@
+#include "platform/screen_capture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+QSize PrimaryScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().size() : QSize();
+}
+
+QPixmap GrabScreen(WId window, int left, int top, int width, int height) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || width <= 0 || height <= 0) {
+        return {};
+    }
+    return screen->grabWindow(window, left, top, width, height);
+}
