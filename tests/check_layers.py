@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Holds every source folder's #include lines to the arrows its CMake area declares.
+
+Usage: check_layers.py SOURCE_ROOT AREAS_FILE
+
+AREAS_FILE has one area a line, "<folder> <folder it uses>...", as the build writes it. A file
+belongs to the area of the deepest area folder that holds it. The check fails when a file
+includes from another area that its own area does not use, or when the declared arrows run in
+a circle.
+"""
+import pathlib
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+SOURCES = {".h", ".hpp", ".cpp", ".cc"}
+
+
+def read_areas(path):
+    areas = {}
+    for line in pathlib.Path(path).read_text().splitlines():
+        parts = line.split()
+        if parts:
+            areas[parts[0]] = set(parts[1:])
+    return areas
+
+
+def area_of(path, areas):
+    """The deepest area folder that holds path (a path relative to the source root)."""
+    best = None
+    for folder in areas:
+        if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def find_circle(areas):
+    """One circle of arrows as a list of folders, or None."""
+    state = {}
+
+    def visit(folder, trail):
+        state[folder] = "open"
+        for used in sorted(areas.get(folder, ())):
+            if state.get(used) == "open":
+                return trail[trail.index(used):] + [used]
+            if used not in state:
+                found = visit(used, trail + [used])
+                if found:
+                    return found
+        state[folder] = "done"
+        return None
+
+    for folder in sorted(areas):
+        if folder not in state:
+            found = visit(folder, [folder])
+            if found:
+                return found
+    return None
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    root = pathlib.Path(argv[1])
+    areas = read_areas(argv[2])
+    problems = []
+    circle = find_circle(areas)
+    if circle:
+        problems.append("the areas' arrows run in a circle: " + " -> ".join(circle))
+    for folder in sorted(areas):
+        for file in sorted((root / folder).rglob("*")):
+            if file.suffix not in SOURCES:
+                continue
+            name = file.relative_to(root).as_posix()
+            if area_of(name, areas) != folder:
+                continue
+            for included in INCLUDE.findall(file.read_text(errors="replace")):
+                target = area_of(included, areas)
+                if target is None or target == folder or target in areas[folder]:
+                    continue
+                problems.append(f"{name} includes {included}, but {folder}/ does not use "
+                                f"{target}/")
+    for problem in problems:
+        print(problem)
+    if not problems:
+        print(f"{len(areas)} areas; every include follows their arrows")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
