@@ -24,9 +24,12 @@ driftmere_install_packages() {
         "${missing[@]}" >/dev/null || return 1
 }
 
-# What the program needs to build and run.
+# What the program needs to build and run (on X11 and natively on Wayland).
 DRIFTMERE_RUN_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
-    libqt6gui6 fonts-arphic-uming fonts-wqy-zenhei)
-# What the tests need on top: test frameworks, a virtual X server and synthetic input.
+    libqt6gui6 qt6-wayland fonts-arphic-uming fonts-wqy-zenhei)
+# What the tests need on top: test frameworks, a virtual X server with monitors (xrandr), a window
+# manager and synthetic input; a headless Wayland compositor, its screenshots and a VNC server
+# for its input; setpriv (util-linux) to run the compositor as another user than root.
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
-    libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils python3 procps util-linux)
+    libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils openbox python3
+    procps util-linux sway grim wayvnc)

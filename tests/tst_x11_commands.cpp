@@ -2,7 +2,6 @@
 // the program (or says why it could not), "退出" ends it at once, the web pages open without
 // waiting, and the clock ticks.
 #include <QDir>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include "support/program_harness.h"
@@ -31,11 +30,6 @@ QStringList WindowsNamed(const QString& name) {
     const QString ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                  QStringLiteral("--name"), QLatin1Char('^') + name + u'$'});
     return ids.split(u'\n', Qt::SkipEmptyParts);
-}
-
-QStringList Snapshots(const ProgramUnderTest& program) {
-    return QDir(program.Folder())
-        .entryList({QStringLiteral("Snow*.bmp")}, QDir::Files | QDir::CaseSensitive);
 }
 
 // The colour most pixels of the area have.
@@ -117,15 +111,10 @@ void TstX11Commands::saveWritesTheScreenWithItsMenuBar() {
         5000);
 
     // One file next to the program, named after the moment of the click.
-    const QStringList files = Snapshots(program);
+    const QStringList files = program.Snapshots();
     QCOMPARE(files.size(), 1);
-    static const QRegularExpression pattern(
-        QStringLiteral("^Snow(\\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d)\\.bmp$"));
-    const QRegularExpressionMatch match = pattern.match(files[0]);
-    QVERIFY2(match.hasMatch(), qPrintable(files[0]));
-    const QDateTime named =
-        QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    QVERIFY2(qAbs(named.secsTo(clicked)) <= 5, qPrintable(files[0]));
+    const QDateTime named = ProgramUnderTest::SnapshotTime(files[0]);
+    QVERIFY2(named.isValid() && qAbs(named.secsTo(clicked)) <= 5, qPrintable(files[0]));
 
     // A Windows bitmap of the screen's size, with the menu bar as the screen shows it, taken
     // before the confirmation came up.

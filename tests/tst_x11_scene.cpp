@@ -16,26 +16,12 @@ QByteArray Gbk(const QString& text) {
 // The ground band at the bottom, with snow (white) counted as black so that falling snow does
 // not make two grabs of the same picture differ.
 QImage GroundBand(const QImage& screen, int height) {
-    QImage band = screen.copy(0, screen.height() - height, screen.width(), height);
-    for (int y = 0; y < band.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(band.scanLine(y));
-        for (int x = 0; x < band.width(); ++x) {
-            if ((line[x] & 0xffffffu) == 0xffffffu) {
-                line[x] = 0xff000000u;
-            }
-        }
-    }
-    return band;
+    return ProgramUnderTest::WithoutSnow(
+        screen.copy(0, screen.height() - height, screen.width(), height));
 }
 
 int Differences(const QImage& a, const QImage& b) {
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-        }
-    }
-    return count;
+    return ProgramUnderTest::Differences(a, b, a.rect());
 }
 }  // namespace
 

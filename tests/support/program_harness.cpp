@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
+#include <QtTest>
+#include <cstdio>
 
 #ifndef DRIFTMERE_APP_DIR
 #error "DRIFTMERE_APP_DIR must name the built program folder"
@@ -63,14 +66,43 @@ void ProgramUnderTest::MakeFolderReadOnlyForProgram() const {
     }
 }
 
+void ProgramUnderTest::MakeFolderWritableForProgram() const {
+    const QString path = dir_.path();
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOther | QFile::ExeOther);
+    for (const QString& name : QDir(path).entryList(QDir::Files)) {
+        const QString file = QDir(path).filePath(name);
+        QFile::setPermissions(file,
+                              QFile::permissions(file) | QFile::ReadOther | QFile::WriteOther);
+    }
+}
+
 void ProgramUnderTest::RemoveFile(const QString& name) const {
     QFile::remove(dir_.filePath(name));
+}
+
+QStringList ProgramUnderTest::Snapshots() const {
+    return QDir(dir_.path())
+        .entryList({QStringLiteral("Snow*.bmp")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+}
+
+QDateTime ProgramUnderTest::SnapshotTime(const QString& fileName) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^Snow(\\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d)\\.bmp$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    return match.hasMatch()
+               ? QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH.mm.ss"))
+               : QDateTime();
 }
 
 bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnvironment) {
     QStringList env = QProcess::systemEnvironment();
     // A runtime folder of its own, so copies started by other tests do not count as running.
     env << QStringLiteral("XDG_RUNTIME_DIR=") + runtime_.path();
+    // The test's own values give way to the ones it asks for.
+    for (const QString& line : extraEnvironment) {
+        const QString name = line.section(u'=', 0, 0) + u'=';
+        env.removeIf([&name](const QString& other) { return other.startsWith(name); });
+    }
     env << extraEnvironment;
     process_->setEnvironment(env);
     const QString exe = dir_.filePath(QStringLiteral("driftmere"));
@@ -79,9 +111,11 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
         QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                    QFile::ExeOwner | QFile::ReadOther |
                                                    QFile::WriteOther | QFile::ExeOther);
+        // The parent-death signal, set after the change of user, ends the program with the test.
         process_->start(QStringLiteral("setpriv"),
                         {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                         QStringLiteral("--clear-groups"), exe});
+                         QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig"),
+                         QStringLiteral("SIGKILL"), exe});
     } else {
         process_->start(exe, {});
     }
@@ -89,6 +123,21 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
         return false;
     }
     return !waitForWindow || WaitForWindow(QStringLiteral("Snow"), 20000);
+}
+
+void ProgramUnderTest::CaptureErrors() {
+    process_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    QObject::connect(process_.get(), &QProcess::readyReadStandardError, process_.get(),
+                     [this] { Errors(); });
+}
+
+QString ProgramUnderTest::Errors() {
+    const QByteArray more = process_->readAllStandardError();
+    if (!more.isEmpty()) {
+        std::fwrite(more.constData(), 1, static_cast<size_t>(more.size()), stderr);
+        errors_ += more;
+    }
+    return QString::fromUtf8(errors_);
 }
 
 bool ProgramUnderTest::WaitForExit(int msecs) {
@@ -178,7 +227,7 @@ bool ProgramUnderTest::WaitForWindowGone(const QString& windowName, int msecs) {
     return false;
 }
 
-QRect ProgramUnderTest::WindowGeometry(const QString& windowName) {
+QString ProgramUnderTest::WindowId(const QString& windowName) {
     QProcess search;
     search.start(
         QStringLiteral("xdotool"),
@@ -187,27 +236,32 @@ QRect ProgramUnderTest::WindowGeometry(const QString& windowName) {
     if (!search.waitForFinished(5000) || search.exitCode() != 0) {
         return {};
     }
-    const QString id =
-        QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    return QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+QRect ProgramUnderTest::WindowGeometry(const QString& windowName) {
+    const QString id = WindowId(windowName);
     if (id.isEmpty()) {
         return {};
     }
-    QProcess geometry;
-    geometry.start(QStringLiteral("xdotool"),
-                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-    if (!geometry.waitForFinished(5000) || geometry.exitCode() != 0) {
+    // xwininfo gives the client area's place on the screen also inside a window manager's frame,
+    // where xdotool counts the frame's offset twice.
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    if (!info.waitForFinished(5000) || info.exitCode() != 0) {
         return {};
     }
-    // Lines of the form KEY=value.
+    // Lines of the form "  Name: value".
     QHash<QString, int> values;
-    for (const QString& line : QString::fromUtf8(geometry.readAllStandardOutput()).split(u'\n')) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0) {
-            values.insert(line.left(eq), line.mid(eq + 1).toInt());
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0) {
+            values.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed().toInt());
         }
     }
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    return QRect(values.value(QStringLiteral("Absolute upper-left X")),
+                 values.value(QStringLiteral("Absolute upper-left Y")),
+                 values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height")));
 }
 
 int ProgramUnderTest::CountColor(const QImage& image, QRect area, QRgb color) {
@@ -220,4 +274,59 @@ int ProgramUnderTest::CountColor(const QImage& image, QRect area, QRgb color) {
         }
     }
     return count;
+}
+
+QRect ProgramUnderTest::ColorBounds(const QImage& image, QRect area, QRgb color) {
+    QRect bounds;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((line[x] & 0xffffffu) == (color & 0xffffffu)) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+int ProgramUnderTest::Differences(const QImage& a, const QImage& b, QRect area) {
+    area = area.intersected(a.rect()).intersected(b.rect());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += (a.pixel(x, y) & 0xffffffu) != (b.pixel(x, y) & 0xffffffu) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+QImage ProgramUnderTest::WithoutSnow(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((line[x] & 0xffffffu) == 0xffffffu) {
+                line[x] = 0xff000000u;
+            }
+        }
+    }
+    return out;
+}
+
+Evidence::~Evidence() {
+    if (!QTest::currentTestFailed() || pictures_.isEmpty()) {
+        return;
+    }
+    dir_.setAutoRemove(false);
+    for (const auto& [path, picture] : pictures_) {
+        picture.save(path, "PNG");
+    }
+    qWarning("the screens this test saw are kept in %s", qPrintable(dir_.path()));
+}
+
+QString Evidence::Keep(const QImage& picture, const QString& name) {
+    const QString path = dir_.filePath(name + QStringLiteral(".png"));
+    pictures_.append({path, picture});
+    return path;
 }

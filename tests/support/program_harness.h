@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -20,8 +21,13 @@ class ProgramUnderTest {
     void WriteFile(const QString& name, const QByteArray& bytes) const;
     QByteArray ReadFile(const QString& name) const;
     void RemoveFile(const QString& name) const;
+    // The snapshots in the program folder ("Snow<date> <time>.bmp"), by name.
+    QStringList Snapshots() const;
+    // The moment a snapshot's file name gives; invalid when the name is not a snapshot's.
+    static QDateTime SnapshotTime(const QString& fileName);
 
     // Starts the program; with waitForWindow, returns once its window is on the screen.
+    // extraEnvironment's NAME=value lines take the place of the test's own values.
     bool Start(bool waitForWindow = true, const QStringList& extraEnvironment = {});
     // Runs the program as the unprivileged user nobody (with setpriv), so that a folder that is
     // not writable for others really cannot be written, even when the tests run as root.
@@ -29,6 +35,13 @@ class ProgramUnderTest {
     // Takes away every write permission of others from the program folder (the program then
     // cannot write it when run as nobody).
     void MakeFolderReadOnlyForProgram() const;
+    // Lets the program write the folder and its files when it runs as nobody.
+    void MakeFolderWritableForProgram() const;
+    // Keeps what the program writes on its standard error (it still shows in the test's log);
+    // call before Start.
+    void CaptureErrors();
+    // The program's standard error so far, when captured.
+    QString Errors();
     QProcess& Process() { return *process_; }
     bool WaitForExit(int msecs);
     void Kill();
@@ -46,12 +59,22 @@ class ProgramUnderTest {
     static bool WaitForWindow(const QString& windowName, int msecs);
     // Waits until no top-level window with that name is shown any more.
     static bool WaitForWindowGone(const QString& windowName, int msecs);
-    // The place of the first shown top-level window with that name (its client area, as X
-    // reports it); an empty rectangle when there is none.
+    // The X id of the first shown top-level window with that name; empty when there is none.
+    static QString WindowId(const QString& windowName);
+    // The place of the first shown top-level window with that name (its client area on the
+    // screen, inside any frame a window manager put around it); an empty rectangle when there is
+    // none.
     static QRect WindowGeometry(const QString& windowName);
 
     // Counts the pixels of the given colour in a rectangle of an image.
     static int CountColor(const QImage& image, QRect area, QRgb color);
+    // The smallest rectangle that holds every pixel of that colour in the area; empty if none.
+    static QRect ColorBounds(const QImage& image, QRect area, QRgb color);
+    // Counts the pixels of the area whose colours differ between two pictures.
+    static int Differences(const QImage& a, const QImage& b, QRect area);
+    // The picture with white, the colour of snow, painted black: two pictures of a still scene
+    // then match however the snow fell.
+    static QImage WithoutSnow(const QImage& image);
 
   private:
     static bool Xdotool(const QStringList& args);
@@ -59,4 +82,22 @@ class ProgramUnderTest {
     QTemporaryDir runtime_;
     std::unique_ptr<QProcess> process_;
     bool asNobody_ = false;
+    QByteArray errors_;
+};
+
+// Keeps the screens a test looked at, to show what it saw when it fails: the pictures are written
+// into a folder of their own only if the test fails, and that folder stays.
+class Evidence {
+  public:
+    Evidence() = default;
+    ~Evidence();
+    Evidence(const Evidence&) = delete;
+    Evidence& operator=(const Evidence&) = delete;
+
+    // Notes the picture under that name and returns where it will be, for failure messages.
+    QString Keep(const QImage& picture, const QString& name);
+
+  private:
+    QTemporaryDir dir_;
+    QList<QPair<QString, QImage>> pictures_;
 };

@@ -14,9 +14,10 @@ target_compile_definitions(driftmere_program_harness PUBLIC
     DRIFTMERE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     DRIFTMERE_X11_CLOSE="$<TARGET_FILE:x11_close>")
 
-# driftmere_add_program_test(name SIZE WxH|offscreen SOURCES ...)
+# driftmere_add_program_test(name SIZE WxH[,WxH...]|offscreen [WINDOW_MANAGER wm] SOURCES ...)
+# Several sizes make screens side by side; see support/with_xvfb.sh.
 function(driftmere_add_program_test name)
-    cmake_parse_arguments(arg "" "SIZE" "SOURCES" ${ARGN})
+    cmake_parse_arguments(arg "" "SIZE;WINDOW_MANAGER" "SOURCES" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE driftmere_program_harness)
     add_dependencies(${name} driftmere driftmere_app_folder x11_close)
@@ -24,8 +25,13 @@ function(driftmere_add_program_test name)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     else()
+        set(wm)
+        if(arg_WINDOW_MANAGER)
+            set(wm --wm ${arg_WINDOW_MANAGER})
+        endif()
         add_test(NAME ${name}
-                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh ${arg_SIZE} $<TARGET_FILE:${name}>)
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh ${wm} ${arg_SIZE}
+                         $<TARGET_FILE:${name}>)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,0 +1,14 @@
+# Program tests on other desktops than the plain X server: a Wayland compositor, a high-density
+# screen and two screens side by side.
+
+# A private headless Wayland desktop (sway, wayvnc, grim); the test itself needs no display.
+driftmere_add_program_test(tst_wayland SIZE offscreen
+    SOURCES tst_wayland.cpp support/wayland_session.cpp support/wayland_session.h
+            support/rfb_client.cpp support/rfb_client.h)
+
+# Twice the design size, drawn at a scale factor of 2 (the program gets QT_SCALE_FACTOR itself).
+driftmere_add_program_test(tst_x11_high_density SIZE 2048x1536 SOURCES tst_x11_high_density.cpp)
+
+# Two screens side by side, with a window manager to place and frame the windows.
+driftmere_add_program_test(tst_x11_two_screens SIZE 1024x768,1280x1024 WINDOW_MANAGER openbox
+    SOURCES tst_x11_two_screens.cpp)

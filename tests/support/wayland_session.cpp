@@ -1,0 +1,304 @@
+#include "support/wayland_session.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <functional>
+
+namespace {
+// The user the desktop runs as when the tests run as root.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+constexpr int kToolTimeoutMs = 10000;
+
+QString Tail(const QString& path, qsizetype chars) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).right(chars);
+}
+
+// A folder only the session's user may enter.
+bool MakePrivateFolder(const QString& path) {
+    if (!QDir().mkpath(path) ||
+        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        return false;
+    }
+    return !WaylandSession::ClientsRunAsNobody() ||
+           ::chown(QFile::encodeName(path).constData(), kNobody, kNoGroup) == 0;
+}
+
+QRect RectOf(const QJsonValue& value) {
+    const QJsonObject r = value.toObject();
+    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                 r.value(QStringLiteral("width")).toInt(),
+                 r.value(QStringLiteral("height")).toInt());
+}
+
+// Walks the compositor's tree depth first, tiled windows before floating ones.
+void CollectViews(const QJsonObject& node, QList<WaylandSession::View>& views) {
+    if (node.contains(QStringLiteral("pid")) && node.value(QStringLiteral("pid")).toInteger() > 0) {
+        WaylandSession::View view;
+        view.title = node.value(QStringLiteral("name")).toString();
+        view.appId = node.value(QStringLiteral("app_id")).toString();
+        view.shell = node.value(QStringLiteral("shell")).toString();
+        view.pid = node.value(QStringLiteral("pid")).toInteger();
+        view.rect = RectOf(node.value(QStringLiteral("rect")));
+        view.fullscreen = node.value(QStringLiteral("fullscreen_mode")).toInt() != 0;
+        view.floating = node.value(QStringLiteral("type")).toString() == u"floating_con";
+        view.focused = node.value(QStringLiteral("focused")).toBool();
+        views << view;
+    }
+    for (const char* key : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue& child : node.value(QLatin1String(key)).toArray()) {
+            CollectViews(child.toObject(), views);
+        }
+    }
+}
+}  // namespace
+
+WaylandSession::WaylandSession(QSize outputSize) : outputSize_(outputSize) {
+    // The session's user reads the configuration and enters its own folders below this one.
+    QFile::setPermissions(base_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::ExeOther);
+    runtime_ = base_.filePath(QStringLiteral("runtime"));
+    home_ = base_.filePath(QStringLiteral("home"));
+}
+
+WaylandSession::~WaylandSession() {
+    Stop();
+}
+
+bool WaylandSession::ClientsRunAsNobody() {
+    return ::geteuid() == 0;
+}
+
+bool WaylandSession::Fail(const QString& why) {
+    error_ = why + QStringLiteral("\n") + Logs();
+    return false;
+}
+
+QStringList WaylandSession::AsSessionUser(const QString& program, const QStringList& args) const {
+    // setpriv runs the tool in place of itself; the parent-death signal, set after the change of
+    // user, takes the tool down with the test process.
+    QStringList command;
+    if (ClientsRunAsNobody()) {
+        command << QStringLiteral("--reuid=%1").arg(kNobody)
+                << QStringLiteral("--regid=%1").arg(kNoGroup) << QStringLiteral("--clear-groups");
+    }
+    command << QStringLiteral("--pdeathsig") << QStringLiteral("SIGKILL") << program << args;
+    return command;
+}
+
+QProcessEnvironment WaylandSession::ToolEnvironment() const {
+    // Nothing from the test's own environment but the search path: no X display, no other
+    // compositor.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"),
+               qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin")));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), home_);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+    env.insert(QStringLiteral("SWAYSOCK"), runtime_ + QStringLiteral("/sway.sock"));
+    env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    if (!waylandDisplay_.isEmpty()) {
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay_);
+    }
+    return env;
+}
+
+bool WaylandSession::StartTool(QProcess& process, const QString& program, const QStringList& args,
+                               const QString& logName) {
+    process.setProcessEnvironment(ToolEnvironment());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(base_.filePath(logName));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("setpriv"), AsSessionUser(program, args));
+    return process.waitForStarted(kToolTimeoutMs) ||
+           Fail(program + QStringLiteral(" did not start"));
+}
+
+QByteArray WaylandSession::RunTool(const QString& program, const QStringList& args, bool* ok) {
+    QProcess process;
+    process.setProcessEnvironment(ToolEnvironment());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("setpriv"), AsSessionUser(program, args));
+    const bool finished = process.waitForFinished(kToolTimeoutMs);
+    *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    if (!*ok) {
+        error_ = program + QStringLiteral(" failed: ") +
+                 QString::fromUtf8(process.readAllStandardError()).trimmed();
+    }
+    return process.readAllStandardOutput();
+}
+
+bool WaylandSession::Start(int msecs) {
+    if (!base_.isValid() || !MakePrivateFolder(runtime_) || !MakePrivateFolder(home_)) {
+        return Fail(QStringLiteral("cannot lay out the session's folders in ") + base_.path());
+    }
+    const QString config = base_.filePath(QStringLiteral("sway.conf"));
+    {
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return Fail(QStringLiteral("cannot write ") + config);
+        }
+        // One output of the wanted size, no bar, no wallpaper, no borders, no X server; the
+        // pointer hides as soon as it rests, so that screenshots show the clients alone.
+        file.write(QStringLiteral("output * resolution %1x%2 position 0 0\n"
+                                  "xwayland disable\n"
+                                  "default_border none\n"
+                                  "default_floating_border none\n"
+                                  "focus_follows_mouse no\n"
+                                  "seat * hide_cursor 100\n")
+                       .arg(outputSize_.width())
+                       .arg(outputSize_.height())
+                       .toUtf8());
+    }
+    QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto waitFor = [&](const std::function<bool()>& ready, const QString& what) {
+        while (!ready()) {
+            if (compositor_.state() != QProcess::Running) {
+                return Fail(QStringLiteral("the compositor ended while waiting for ") + what);
+            }
+            if (timer.elapsed() > msecs) {
+                return Fail(QStringLiteral("timed out waiting for ") + what);
+            }
+            QThread::msleep(50);
+        }
+        return true;
+    };
+
+    if (!StartTool(compositor_, QStringLiteral("sway"), {QStringLiteral("-c"), config},
+                   QStringLiteral("sway.log"))) {
+        return false;
+    }
+    // The compositor names its socket in the runtime folder, which is ours alone.
+    const bool hasSocket = waitFor(
+        [this] {
+            const QStringList sockets = QDir(runtime_).entryList(
+                {QStringLiteral("wayland-*")}, QDir::System | QDir::Files, QDir::Name);
+            for (const QString& name : sockets) {
+                if (!name.endsWith(QStringLiteral(".lock"))) {
+                    waylandDisplay_ = name;
+                    return true;
+                }
+            }
+            return false;
+        },
+        QStringLiteral("the compositor's socket"));
+    if (!hasSocket) {
+        return false;
+    }
+    const bool hasOutput = waitFor(
+        [this] {
+            bool ok = false;
+            const QByteArray json = RunTool(
+                QStringLiteral("swaymsg"),
+                {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs")}, &ok);
+            for (const QJsonValue& output : QJsonDocument::fromJson(json).array()) {
+                if (output.toObject().value(QStringLiteral("active")).toBool() &&
+                    RectOf(output.toObject().value(QStringLiteral("rect"))).size() == outputSize_) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        QStringLiteral("an output of the wanted size"));
+    if (!hasOutput) {
+        return false;
+    }
+
+    const QString vncSocket = runtime_ + QStringLiteral("/vnc.sock");
+    if (!StartTool(vnc_, QStringLiteral("wayvnc"), {QStringLiteral("-u"), vncSocket},
+                   QStringLiteral("wayvnc.log"))) {
+        return false;
+    }
+    const int left = std::max(1000, msecs - static_cast<int>(timer.elapsed()));
+    if (!rfb_.Connect(vncSocket, left)) {
+        return Fail(QStringLiteral("input: ") + rfb_.Error());
+    }
+    if (rfb_.ScreenSize() != outputSize_) {
+        return Fail(QStringLiteral("the VNC server shows %1x%2")
+                        .arg(rfb_.ScreenSize().width())
+                        .arg(rfb_.ScreenSize().height()));
+    }
+    return true;
+}
+
+void WaylandSession::Stop() {
+    rfb_.Disconnect();
+    for (QProcess* process : {&vnc_, &compositor_}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    }
+}
+
+QStringList WaylandSession::ClientEnvironment() const {
+    return {QStringLiteral("QT_QPA_PLATFORM=wayland"),
+            QStringLiteral("WAYLAND_DISPLAY=") + waylandDisplay_,
+            QStringLiteral("XDG_RUNTIME_DIR=") + runtime_, QStringLiteral("HOME=") + home_,
+            // No X server to fall back to.
+            QStringLiteral("DISPLAY=")};
+}
+
+QImage WaylandSession::Screenshot() {
+    bool ok = false;
+    const QByteArray ppm =
+        RunTool(QStringLiteral("grim"),
+                {QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")}, &ok);
+    QImage image;
+    if (!ok || !image.loadFromData(ppm, "PPM")) {
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QList<WaylandSession::View> WaylandSession::Views() {
+    bool ok = false;
+    const QByteArray json =
+        RunTool(QStringLiteral("swaymsg"),
+                {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")}, &ok);
+    QList<View> views;
+    if (ok) {
+        CollectViews(QJsonDocument::fromJson(json).object(), views);
+    }
+    return views;
+}
+
+WaylandSession::View WaylandSession::FindView(const QString& title) {
+    for (const View& view : Views()) {
+        if (view.title == title) {
+            return view;
+        }
+    }
+    return {};
+}
+
+QString WaylandSession::Logs() const {
+    return QStringLiteral("--- sway.log (end)\n") +
+           Tail(base_.filePath(QStringLiteral("sway.log")), 2000) +
+           QStringLiteral("--- wayvnc.log (end)\n") +
+           Tail(base_.filePath(QStringLiteral("wayvnc.log")), 2000);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "support/rfb_client.h"
+
+// A private Wayland desktop for one test: a headless wlroots compositor (sway) with one output of
+// a fixed size and nothing else on it (no bar, no wallpaper, no cursor while the pointer rests),
+// a VNC server (wayvnc) that turns RFB pointer and key messages into Wayland input, screenshots
+// with grim and the compositor's list of windows.
+//
+// The compositor refuses to run as root, so when the tests run as root it, its helpers and the
+// program under test run as the unprivileged user nobody, in a runtime folder of their own. Every
+// process it starts dies with the test process, however that ends.
+class WaylandSession {
+  public:
+    // A window as the compositor shows it.
+    struct View {
+        QString title;
+        QString appId;
+        QString shell;  // "xdg_shell" for a native Wayland window
+        qint64 pid = 0;
+        QRect rect;  // on the output, in output pixels
+        bool fullscreen = false;
+        bool floating = false;
+        bool focused = false;
+    };
+
+    explicit WaylandSession(QSize outputSize);
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    // Starts the compositor and the VNC server and connects the input; false with Error() when
+    // one of them does not come up in time.
+    bool Start(int msecs);
+    void Stop();
+    QString Error() const { return error_; }
+
+    // Whether clients run as nobody (the tests run as root).
+    static bool ClientsRunAsNobody();
+    // The environment a Wayland client of this desktop needs, as NAME=value lines.
+    QStringList ClientEnvironment() const;
+
+    // The whole output as the compositor shows it; a null image when grim fails.
+    QImage Screenshot();
+    // The windows on the output, topmost last.
+    QList<View> Views();
+    // The first window with that title; an empty View when there is none.
+    View FindView(const QString& title);
+    // Synthetic input, through the VNC server.
+    RfbClient& Input() { return rfb_; }
+
+    // The ends of the compositor's and the VNC server's logs, for failure messages.
+    QString Logs() const;
+
+  private:
+    QStringList AsSessionUser(const QString& program, const QStringList& args) const;
+    QProcessEnvironment ToolEnvironment() const;
+    bool StartTool(QProcess& process, const QString& program, const QStringList& args,
+                   const QString& logName);
+    QByteArray RunTool(const QString& program, const QStringList& args, bool* ok);
+    bool Fail(const QString& why);
+
+    QSize outputSize_;
+    QTemporaryDir base_;
+    QString runtime_;
+    QString home_;
+    QString waylandDisplay_;
+    QProcess compositor_;
+    QProcess vnc_;
+    RfbClient rfb_;
+    QString error_;
+};
