@@ -27,6 +27,9 @@ driftmere_install_packages() {
 # What the program needs to build and run.
 DRIFTMERE_RUN_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
     libqt6gui6 fonts-arphic-uming fonts-wqy-zenhei)
+# What building the Debian package needs on top: its tools and the checkers of its files.
+DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils
+    appstream)
 # What the tests need on top: test frameworks, a virtual X server and synthetic input.
-DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
+DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
     libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils python3 procps util-linux)
