@@ -32,4 +32,4 @@ DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desk
     appstream)
 # What the tests need on top: test frameworks, a virtual X server and synthetic input.
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
-    libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils python3 procps util-linux)
+    libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-apps python3 procps util-linux)
