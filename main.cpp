@@ -11,6 +11,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.driftmere.Driftmere"));
     // Only one copy runs: a second start ends at once and touches nothing.
     if (PrevInstance()) {
         return 0;

@@ -27,9 +27,12 @@ driftmere_install_packages() {
 # What the program needs to build and run (on X11 and natively on Wayland).
 DRIFTMERE_RUN_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
     libqt6gui6 qt6-wayland fonts-arphic-uming fonts-wqy-zenhei)
+# What building the Debian package needs on top: its tools and the checkers of its files.
+DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils
+    appstream)
 # What the tests need on top: test frameworks, a virtual X server with monitors (xrandr), a window
-# manager and synthetic input; a headless Wayland compositor, its screenshots and a VNC server
-# for its input; setpriv (util-linux) to run the compositor as another user than root.
-DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
-    libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils openbox python3
-    procps util-linux sway grim wayvnc)
+# manager, screen dumps (xwd) and synthetic input; a headless Wayland compositor, its screenshots
+# and a VNC server for its input; setpriv (util-linux) to run programs as another user than root.
+DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
+    libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps openbox
+    python3 procps util-linux sway grim wayvnc)

@@ -1,8 +1,10 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -50,15 +52,70 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs the generator into dir; returns its exit code, or -1 when it could not run.
+// The generator's icon theme folder inside its output folder.
+const QString kThemeFolder = QStringLiteral("hicolor");
+
+// Runs the generator into dir, with the icon theme in dir/hicolor; returns its exit code, or -1
+// when it could not run.
 int RunGenerator(const QString& dir) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral(DRIFTMERE_ARTGEN), {dir});
+    process.start(QStringLiteral(DRIFTMERE_ARTGEN),
+                  {dir, QStringLiteral("--icon-theme"), QDir(dir).filePath(kThemeFolder)});
     if (!process.waitForFinished(100000) || process.exitStatus() != QProcess::NormalExit) {
         return -1;
     }
     return process.exitCode();
+}
+
+// The files below dir, as paths relative to it, sorted.
+QStringList FilesBelow(const QString& dir) {
+    QStringList files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The committed icon of the icon theme at that size.
+QImage ThemeIcon(int size) {
+    return QImage(
+        QStringLiteral(DRIFTMERE_ICON_THEME_DIR "/%1x%1/apps/" DRIFTMERE_APP_ID ".png").arg(size));
+}
+
+// Walking from a pixel one step at a time, how many partly transparent pixels come before the
+// first opaque one; -1 when none is opaque.
+int SoftPixelsBeforeEdge(const QImage& image, QPoint from, QPoint step) {
+    int soft = 0;
+    for (QPoint at = from; image.rect().contains(at); at += step) {
+        const int alpha = qAlpha(image.pixel(at));
+        if (alpha == 255) return soft;
+        soft += alpha > 0 ? 1 : 0;
+    }
+    return -1;
+}
+
+// The mean difference per colour channel of two images of one size, drawn over mid grey.
+double MeanDifference(const QImage& a, const QImage& b) {
+    auto onGrey = [](const QImage& image) {
+        QImage out(image.size(), QImage::Format_RGB32);
+        out.fill(QColor(128, 128, 128));
+        QPainter p(&out);
+        p.drawImage(0, 0, image);
+        return out;
+    };
+    const QImage x = onGrey(a);
+    const QImage y = onGrey(b);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 }  // namespace
@@ -80,6 +137,8 @@ class TestAssets : public QObject {
     void iconImages();
     void iconsShowTheRichImage();
     void shippedTemplateFileIsPictureZero();
+    void themeIcons_data();
+    void themeIcons();
     void generatorIsDeterministicAndMatchesTheCommittedFiles();
 };
 
@@ -217,6 +276,56 @@ void TestAssets::shippedTemplateFileIsPictureZero() {
     QVERIFY(SamePixels(image, assets::GroundPicture(0)));
 }
 
+void TestAssets::themeIcons_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1x%1").arg(size))) << size;
+    }
+}
+
+void TestAssets::themeIcons() {
+    QFETCH(int, size);
+    const QImage icon = ThemeIcon(size);
+    QVERIFY2(!icon.isNull(), "no icon in the folder of its size");
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(icon.pixel(size - 1, 0)), 0);
+
+    // Drawn at its own size: the case's outline goes from transparent to opaque within one
+    // pixel on the left, the right and the top, where an enlarged smaller icon would fade over
+    // two or more.
+    const int middle = size / 2;
+    const struct {
+        QPoint from;
+        QPoint step;
+    } edges[] = {{QPoint(0, middle), QPoint(1, 0)},
+                 {QPoint(size - 1, middle), QPoint(-1, 0)},
+                 {QPoint(middle, 0), QPoint(0, 1)}};
+    for (const auto& edge : edges) {
+        const int soft = SoftPixelsBeforeEdge(icon, edge.from, edge.step);
+        QVERIFY2(soft >= 0 && soft <= 1, qPrintable(QString::number(soft)));
+    }
+
+    // The same monitor as the program's 32-pixel window icon: the larger ones, made small,
+    // differ from it by a few levels on average; the 16-pixel one, its own simplification,
+    // keeps the colour wheel on a dark screen in the middle.
+    const QImage window = assets::ProgramIconImages()[1];
+    if (size >= 32) {
+        const QImage small = icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double difference = MeanDifference(small, window);
+        QVERIFY2(difference < 12, qPrintable(QString::number(difference)));
+    } else {
+        QVERIFY(Histogram(icon.copy(6, 5, 4, 3)).size() >= 8);
+        QVERIFY(qGray(icon.pixel(4, 4)) < 48 && qGray(icon.pixel(11, 8)) < 48);
+    }
+    // Smooth shading needs many colours where there is room for them.
+    if (size >= 32) {
+        const int colours = int(Histogram(icon).size());
+        QVERIFY2(colours >= std::min(size * 8, 1000), qPrintable(QString::number(colours)));
+    }
+}
+
 void TestAssets::generatorIsDeterministicAndMatchesTheCommittedFiles() {
     QTemporaryDir first;
     QTemporaryDir second;
@@ -233,6 +342,22 @@ void TestAssets::generatorIsDeterministicAndMatchesTheCommittedFiles() {
         QVERIFY2(bytes == ReadAll(QDir(second.path()).filePath(name)),
                  qPrintable(name + QStringLiteral(" differs between two runs")));
         QVERIFY2(bytes == ReadAll(QStringLiteral(DRIFTMERE_ASSETS_DIR "/") + name),
+                 qPrintable(name + QStringLiteral(" differs from the committed file")));
+    }
+
+    // The icon theme: the same files as committed, byte for byte, and no others.
+    const QString firstTheme = QDir(first.path()).filePath(kThemeFolder);
+    const QString secondTheme = QDir(second.path()).filePath(kThemeFolder);
+    const QStringList icons = FilesBelow(firstTheme);
+    QCOMPARE(icons, FilesBelow(QStringLiteral(DRIFTMERE_ICON_THEME_DIR)));
+    QCOMPARE(icons, FilesBelow(secondTheme));
+    QVERIFY(icons.contains(QStringLiteral("256x256/apps/" DRIFTMERE_APP_ID ".png")));
+    for (const QString& name : icons) {
+        const QByteArray bytes = ReadAll(QDir(firstTheme).filePath(name));
+        QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+        QVERIFY2(bytes == ReadAll(QDir(secondTheme).filePath(name)),
+                 qPrintable(name + QStringLiteral(" differs between two runs")));
+        QVERIFY2(bytes == ReadAll(QStringLiteral(DRIFTMERE_ICON_THEME_DIR "/") + name),
                  qPrintable(name + QStringLiteral(" differs from the committed file")));
     }
 }

@@ -33,6 +33,12 @@ QImage DrawSettingsIcon256();
 // The hand pointer: white hand, black outline, index finger up, transparent around it.
 QImage DrawHandCursor();
 
+// The sizes of the program's icon in the desktop's icon theme, smallest first.
+QList<int> ThemeIconSizes();
+// The program's icon for the icon theme at size x size pixels: the monitor with the colour wheel,
+// drawn afresh for the size, in full colour with soft edges.
+QImage DrawThemeIcon(int size);
+
 // Reduces a full-colour picture on black to at most 256 colours. Black stays exactly
 // RGB(0, 0, 0); the palette comes from a median cut of the picture's own colours, so the same
 // picture always gives the same palette and pixels.

@@ -1,5 +1,7 @@
-// driftmere_artgen OUTPUT_DIR [CONTACT_SHEET.png]
-// Draws the artwork and writes it into OUTPUT_DIR; optionally also a contact sheet of all of it.
+// driftmere_artgen OUTPUT_DIR [CONTACT_SHEET.png] [--icon-theme THEME_DIR]
+// Draws the artwork and writes it into OUTPUT_DIR; optionally also a contact sheet of all of it,
+// and the program's icon at every size of the desktop's icon theme into
+// THEME_DIR/<size>x<size>/apps/.
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -59,10 +61,12 @@ void DrawChecker(QPainter& p, const QRect& r) {
 }
 
 // Every picture at its own size, and the icons and the pointer at one, two and four times their
-// size on a checkerboard that shows their transparency; the pointer's hot spot is marked.
-QImage ContactSheet(const QList<Output>& outputs, const Fonts& fonts) {
+// size on a checkerboard that shows their transparency; the pointer's hot spot is marked. Last,
+// the icon theme's icons side by side at their own sizes.
+QImage ContactSheet(const QList<Output>& outputs, const QList<QImage>& themeIcons,
+                    const Fonts& fonts) {
     const int margin = 16;
-    QImage sheet(1024 + 2 * margin, 1200, QImage::Format_RGB32);
+    QImage sheet(1024 + 2 * margin, 1600, QImage::Format_RGB32);
     sheet.fill(QColor(48, 52, 60));
     QPainter p(&sheet);
     QFont label(fonts.sans);
@@ -107,9 +111,22 @@ QImage ContactSheet(const QList<Output>& outputs, const Fonts& fonts) {
             y += 18 + 128 + 12;
         }
     }
+    y = x == margin ? y : y + 18 + 128 + 12;
+    if (!themeIcons.isEmpty()) {
+        p.drawText(margin, y + 12, QStringLiteral("icon theme"));
+        x = margin;
+        int tallest = 0;
+        for (const QImage& icon : themeIcons) {
+            const QRect r(x, y + 18, icon.width(), icon.height());
+            DrawChecker(p, r);
+            p.drawImage(r.topLeft(), icon);
+            x += icon.width() + 16;
+            tallest = std::max(tallest, icon.height());
+        }
+        y += 18 + tallest + 12;
+    }
     p.end();
-    const int used = x == margin ? y : y + 18 + 128 + 12;
-    return sheet.copy(0, 0, sheet.width(), std::min(used + margin, sheet.height()));
+    return sheet.copy(0, 0, sheet.width(), std::min(y + margin, sheet.height()));
 }
 
 bool Write(const QImage& image, const QString& path, const char* format) {
@@ -129,9 +146,17 @@ int main(int argc, char** argv) {
     // Text must come out the same on every run and machine, whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: driftmere_artgen OUTPUT_DIR [CONTACT_SHEET.png]\n");
+    QStringList args = app.arguments();
+    QString themeDir;
+    const qsizetype themeOption = args.indexOf(QStringLiteral("--icon-theme"));
+    if (themeOption > 0 && themeOption + 1 < args.size()) {
+        themeDir = args.takeAt(themeOption + 1);
+        args.removeAt(themeOption);
+    }
+    if (args.size() < 2 || args.size() > 3 || args.contains(QStringLiteral("--icon-theme"))) {
+        std::fprintf(stderr,
+                     "usage: driftmere_artgen OUTPUT_DIR [CONTACT_SHEET.png] "
+                     "[--icon-theme THEME_DIR]\n");
         return 2;
     }
     using namespace artgen;
@@ -164,6 +189,20 @@ int main(int argc, char** argv) {
                dir.filePath(QStringLiteral("snowtemp.bmp")), "bmp")) {
         return 1;
     }
-    if (args.size() == 3 && !Write(ContactSheet(outputs, fonts), args[2], "png")) return 1;
+    QList<QImage> themeIcons;
+    for (int size : ThemeIconSizes()) themeIcons << DrawThemeIcon(size);
+    if (!themeDir.isEmpty()) {
+        for (const QImage& icon : themeIcons) {
+            const QString apps = QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(icon.width());
+            if (!QDir().mkpath(apps)) {
+                std::fprintf(stderr, "driftmere_artgen: cannot create %s\n", qPrintable(apps));
+                return 1;
+            }
+            if (!Write(icon, apps + QStringLiteral("/" DRIFTMERE_APP_ID ".png"), "png")) return 1;
+        }
+    }
+    if (args.size() == 3 && !Write(ContactSheet(outputs, themeIcons, fonts), args[2], "png")) {
+        return 1;
+    }
     return 0;
 }

@@ -1,0 +1,32 @@
+# The program as a desktop package: the system layout the Debian package is made from. The program
+# and its default files go into lib/driftmere, with a relative link bin/driftmere to it; the
+# desktop entry, the icon theme's icons, the AppStream metainfo, the copyright file and the manual
+# page go under share/. Every rule here belongs to the install component "system" and is left out
+# of a plain `cmake --install`, so the portable program folder that one lays out stays as it is.
+# scripts/package stages the package with
+#   DESTDIR=STAGE cmake --install BUILD --prefix /usr --component system
+
+# The program's application id: the name of its desktop entry, its AppStream metainfo and its
+# icon in the desktop's icon theme.
+set(DRIFTMERE_APP_ID example.driftmere.Driftmere)
+
+set(DRIFTMERE_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../data)
+cmake_path(NORMAL_PATH DRIFTMERE_DATA_DIR)
+
+set(driftmere_system COMPONENT system EXCLUDE_FROM_ALL)
+install(TARGETS driftmere RUNTIME DESTINATION lib/driftmere ${driftmere_system})
+install(FILES ${DRIFTMERE_DEFAULT_CONFIG} ${DRIFTMERE_DEFAULT_PICTURE}
+        DESTINATION lib/driftmere ${driftmere_system})
+install(CODE [[
+    set(bin "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin")
+    file(MAKE_DIRECTORY "${bin}")
+    message(STATUS "Installing: ${bin}/driftmere -> ../lib/driftmere/driftmere")
+    file(CREATE_LINK ../lib/driftmere/driftmere "${bin}/driftmere" SYMBOLIC)
+]] ${driftmere_system})
+install(FILES ${DRIFTMERE_DATA_DIR}/${DRIFTMERE_APP_ID}.desktop
+        DESTINATION share/applications ${driftmere_system})
+install(FILES ${DRIFTMERE_DATA_DIR}/${DRIFTMERE_APP_ID}.metainfo.xml
+        DESTINATION share/metainfo ${driftmere_system})
+install(DIRECTORY ${DRIFTMERE_DATA_DIR}/icons/hicolor DESTINATION share/icons ${driftmere_system})
+install(FILES ${DRIFTMERE_DATA_DIR}/copyright DESTINATION share/doc/driftmere ${driftmere_system})
+install(FILES ${DRIFTMERE_DATA_DIR}/driftmere.6 DESTINATION share/man/man6 ${driftmere_system})
