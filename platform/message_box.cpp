@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 
 namespace {
 MessageHook& Hook() {
@@ -17,6 +18,12 @@ MessageHook SetMessageHook(MessageHook hook) {
 }
 
 void ShowMessage(QWidget* parent, const QString& text) {
+    // For tests of the real program, where a box's text cannot be read off the screen.
+    static const bool report = qEnvironmentVariableIsSet("DRIFTMERE_REPORT_MESSAGES");
+    if (report) {
+        std::fprintf(stderr, "driftmere: message: %s\n", text.toUtf8().constData());
+        std::fflush(stderr);
+    }
     if (Hook()) {
         Hook()(text);
         return;

@@ -12,6 +12,8 @@
 #include <climits>
 #include <optional>
 
+#include "platform/regular_file.h"
+
 // The ground picture is the user's own file, edited with any image editor, so it is read with the
 // decoders Qt offers and the kind is recognised by content, not by name: a PNG saved under the
 // name snowtemp.bmp is a picture like any other. Qt's BMP decoder, though, hands back a partly
@@ -215,15 +217,21 @@ bool LoadPicture(const QString& path, QImage* picture, QString* error) {
         return fail(QStringLiteral("无法读取图片文件 %1：%2").arg(name, why));
     };
 
-    const QFileInfo info(path);
-    if (!info.exists()) return fail(QStringLiteral("找不到文件 %1").arg(name));
-    // Only a regular file: a folder, a pipe or a device could not be read to an end.
-    if (!info.isFile()) return unreadable(QStringLiteral("不是普通文件"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("无法打开文件 %1").arg(name));
+    QFile file;
+    switch (OpenRegularFile(path, kMaxFileBytes, &file)) {
+        case FileCheck::Ok:
+            break;
+        case FileCheck::Missing:
+            return fail(QStringLiteral("找不到文件 %1").arg(name));
+        case FileCheck::NotRegular:
+            return unreadable(QStringLiteral("不是普通文件"));
+        case FileCheck::TooLarge:
+            return unreadable(QStringLiteral("文件太大"));
+        case FileCheck::Unreadable:
+            return fail(QStringLiteral("无法打开文件 %1").arg(name));
+    }
     const qint64 fileBytes = file.size();
     if (fileBytes == 0) return unreadable(QStringLiteral("文件是空的"));
-    if (fileBytes > kMaxFileBytes) return unreadable(QStringLiteral("文件太大"));
 
     // Mapped, the file costs no heap; a plain read, bounded by the size check, where mapping fails.
     QByteArray bytes;
@@ -233,6 +241,20 @@ bool LoadPicture(const QString& path, QImage* picture, QString* error) {
         bytes = file.read(fileBytes);
         if (bytes.size() != fileBytes) return fail(QStringLiteral("无法打开文件 %1").arg(name));
     }
+    return LoadPictureData(bytes, name, picture, error);
+}
+
+bool LoadPictureData(const QByteArray& bytes, const QString& name, QImage* picture,
+                     QString* error) {
+    *picture = QImage();
+    const auto unreadable = [&](const QString& why) {
+        if (error != nullptr) {
+            *error = QStringLiteral("无法读取图片文件 %1：%2").arg(name, why);
+        }
+        return false;
+    };
+    if (bytes.isEmpty()) return unreadable(QStringLiteral("文件是空的"));
+    if (bytes.size() > kMaxFileBytes) return unreadable(QStringLiteral("文件太大"));
 
     const bool bmp = bytes.startsWith("BM");
     BmpLayout layout;
@@ -242,7 +264,8 @@ bool LoadPicture(const QString& path, QImage* picture, QString* error) {
         }
     }
 
-    QBuffer buffer(&bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(kAllocationLimitMb);

@@ -8,6 +8,8 @@
 #include <QStringEncoder>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace profile {
 namespace {
 
@@ -338,15 +340,21 @@ Edit EditContent(QByteArrayView content, QByteArrayView section, std::optional<Q
 
 namespace {
 
-enum class FileState { Missing, Read, Unreadable };
+// Reads the whole file, which must be a regular file within the size limit.
+FileCheck ReadFile(const QString& path, QByteArray& content) {
+    return ReadRegularFile(path, kMaxFileBytes, &content);
+}
 
-FileState ReadFile(const QString& path, QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QFileInfo::exists(path) ? FileState::Unreadable : FileState::Missing;
+QString ReadFailure(const QString& path, FileCheck check) {
+    const QString name = QDir::toNativeSeparators(path);
+    switch (check) {
+        case FileCheck::NotRegular:
+            return QStringLiteral("无法读取文件 %1：不是普通文件").arg(name);
+        case FileCheck::TooLarge:
+            return QStringLiteral("无法读取文件 %1：文件太大").arg(name);
+        default:
+            return QStringLiteral("无法读取文件 %1").arg(name);
     }
-    content = file.readAll();
-    return file.error() == QFileDevice::NoError ? FileState::Read : FileState::Unreadable;
 }
 
 QString WriteFailure(const QString& path, const QString& reason) {
@@ -385,7 +393,7 @@ QByteArray GetPrivateProfileString(QByteArrayView section, QByteArrayView key,
                                    QByteArrayView defaultValue, qsizetype bufferSize,
                                    const QString& path) {
     QByteArray content;
-    if (ReadFile(path, content) == FileState::Read) {
+    if (ReadFile(path, content) == FileCheck::Ok) {
         if (const auto value = FindValue(content, section, key)) {
             return CutToBuffer(*value, bufferSize).toByteArray();
         }
@@ -397,9 +405,9 @@ bool WritePrivateProfileString(QByteArrayView section, std::optional<QByteArrayV
                                std::optional<QByteArrayView> value, const QString& path,
                                QString* error) {
     QByteArray content;
-    const FileState state = ReadFile(path, content);
-    if (state == FileState::Unreadable) {
-        return Fail(error, QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(path)));
+    const FileCheck state = ReadFile(path, content);
+    if (state != FileCheck::Ok && state != FileCheck::Missing) {
+        return Fail(error, ReadFailure(path, state));
     }
     const Edit edit = EditContent(content, section, key, value);
     if (edit.outcome == Edit::Outcome::Refused) return Fail(error, edit.error);
@@ -407,7 +415,7 @@ bool WritePrivateProfileString(QByteArrayView section, std::optional<QByteArrayV
 
     // A write-protected file is refused here, with its own reason: the save below refuses it
     // too, but with the error code of a failed write.
-    if (state == FileState::Read && !QFileInfo(path).isWritable()) {
+    if (state == FileCheck::Ok && !QFileInfo(path).isWritable()) {
         return Fail(error, WriteFailure(path, QStringLiteral("文件只读")));
     }
     QSaveFile file(path);

@@ -27,6 +27,12 @@
 
 namespace profile {
 
+// The largest INI file that is read at all: far beyond any real configuration file (config.ini
+// holds a few short lines), so that only a file in the wrong place, or a pipe, a device or a
+// folder under its name, is ever refused. Such a file reads as missing values, and a write to it
+// fails and leaves it alone.
+inline constexpr qint64 kMaxFileBytes = qint64{64} * 1024 * 1024;
+
 // The content side, free of files.
 
 // The value of key in section, blanks and quotes removed; nullopt when the section or the key is

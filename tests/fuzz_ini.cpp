@@ -5,7 +5,7 @@
 // - the read text of CINIFile equals the text of a literal 1024-byte buffer filled with spaces;
 // - the buffer cut keeps whole characters and loses at most one;
 // - the number conversion agrees with Qt's on the texts it accepts.
-// Built with libFuzzer under clang; otherwise main() below runs each file given once.
+// Built with libFuzzer under clang; otherwise support/fuzz_replay.cpp runs each file given once.
 
 #include <QByteArray>
 #include <QString>
@@ -165,22 +165,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckDelete(content, before, section, std::nullopt);
     return 0;
 }
-
-#ifdef DRIFTMERE_FUZZ_REPLAY_MAIN
-#include <QFile>
-
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        QFile file(QString::fromLocal8Bit(argv[i]));
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "fuzz_ini: cannot read %s\n", argv[i]);
-            return 1;
-        }
-        const QByteArray input = file.readAll();
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.constData()),
-                               size_t(input.size()));
-    }
-    std::printf("fuzz_ini: %d inputs replayed\n", argc - 1);
-    return 0;
-}
-#endif

@@ -74,24 +74,6 @@ QRect OpenDialog() {
     return ProgramUnderTest::WindowGeometry(kDialogTitle);
 }
 
-// Closes the program's message box with Return, as a user would. The box takes the keyboard a
-// moment after it appears, so a key that came too early is given again.
-bool CloseMessageBox() {
-    if (!ProgramUnderTest::WaitForWindow(kMessageTitle, 10000)) {
-        qWarning("no message box");
-        return false;
-    }
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        QTest::qWait(200);
-        if (ProgramUnderTest::Key(QStringLiteral("Return")) &&
-            ProgramUnderTest::WaitForWindowGone(kMessageTitle, 1000)) {
-            return true;
-        }
-    }
-    qWarning("the message box stays open");
-    return false;
-}
-
 // Types a line into txtWord1 in place of its text and presses "设置"; true once the message box
 // that answers it has come and been closed.
 bool SaveFirstLine(const QRect& dialog, const QString& line) {
@@ -101,7 +83,7 @@ bool SaveFirstLine(const QRect& dialog, const QString& line) {
         qWarning("xdotool failed");
         return false;
     }
-    return CloseMessageBox();
+    return ProgramUnderTest::CloseMessageBox();
 }
 }  // namespace
 

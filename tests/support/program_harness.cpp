@@ -98,6 +98,9 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
     QStringList env = QProcess::systemEnvironment();
     // A runtime folder of its own, so copies started by other tests do not count as running.
     env << QStringLiteral("XDG_RUNTIME_DIR=") + runtime_.path();
+    if (captureMessages_) {
+        env << QStringLiteral("DRIFTMERE_REPORT_MESSAGES=1");
+    }
     // The test's own values give way to the ones it asks for.
     for (const QString& line : extraEnvironment) {
         const QString name = line.section(u'=', 0, 0) + u'=';
@@ -138,6 +141,52 @@ QString ProgramUnderTest::Errors() {
         errors_ += more;
     }
     return QString::fromUtf8(errors_);
+}
+
+void ProgramUnderTest::CaptureMessages() {
+    captureMessages_ = true;
+    CaptureErrors();
+}
+
+QStringList ProgramUnderTest::Messages() {
+    // The program's standard error is read as events come.
+    QCoreApplication::processEvents();
+    static const QRegularExpression line(QStringLiteral("^driftmere: message: (.*)$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList messages;
+    for (const QRegularExpressionMatch& match : line.globalMatch(Errors())) {
+        messages << match.captured(1);
+    }
+    return messages;
+}
+
+qint64 ProgramUnderTest::PeakMemoryKb() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_->processId()));
+    if (process_->processId() <= 0 || !status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return 0;
+}
+
+bool ProgramUnderTest::CloseMessageBox() {
+    const QString title = QStringLiteral("提示");
+    if (!WaitForWindow(title, 10000)) {
+        qWarning("no message box");
+        return false;
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QThread::msleep(200);
+        if (Key(QStringLiteral("Return")) && WaitForWindowGone(title, 1000)) {
+            return true;
+        }
+    }
+    qWarning("the message box stays open");
+    return false;
 }
 
 bool ProgramUnderTest::WaitForExit(int msecs) {

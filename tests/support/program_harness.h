@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -43,6 +44,13 @@ class ProgramUnderTest {
     // The program's standard error so far, when captured.
     QString Errors();
     QProcess& Process() { return *process_; }
+    // Captures the standard error (before Start) and has the program report the texts of its
+    // message boxes there (DRIFTMERE_REPORT_MESSAGES=1).
+    void CaptureMessages();
+    // The message box texts reported so far.
+    QStringList Messages();
+    // Peak resident memory of the running program (VmHWM), in kB; 0 when it cannot be read.
+    qint64 PeakMemoryKb() const;
     bool WaitForExit(int msecs);
     void Kill();
 
@@ -57,6 +65,10 @@ class ProgramUnderTest {
     static bool RequestClose(const QString& windowName = QStringLiteral("Snow"));
     // Waits until a top-level window with that name is mapped.
     static bool WaitForWindow(const QString& windowName, int msecs);
+    // Closes the program's message box ("提示") with Return, as a user would; true once it is
+    // gone. The box takes the keyboard a moment after it appears, so a key that came too early
+    // is given again.
+    static bool CloseMessageBox();
     // Waits until no top-level window with that name is shown any more.
     static bool WaitForWindowGone(const QString& windowName, int msecs);
     // The X id of the first shown top-level window with that name; empty when there is none.
@@ -82,6 +94,7 @@ class ProgramUnderTest {
     QTemporaryDir runtime_;
     std::unique_ptr<QProcess> process_;
     bool asNobody_ = false;
+    bool captureMessages_ = false;
     QByteArray errors_;
 };
 
