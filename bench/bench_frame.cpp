@@ -12,7 +12,7 @@ class NullPort final : public MainPort {
   public:
     void SetTimer1Enabled(bool) override {}
     void DoEvents() override {}
-    QString AppPath() const override { return {}; }
+    QString FilesFolder() const override { return {}; }
     void ReportFailure(const QString&) override {}
     void Maximize() override {}
     int WindowWidthTwips() const override { return 0; }

@@ -34,7 +34,7 @@ void MenuCommands::lblVellora_Click() {
 }
 
 void MenuCommands::lblSave_Click() {
-    SaveSnapshot(port_.Window(), port_.picTemp(), AppPath());
+    SaveSnapshot(port_.Window(), port_.picTemp(), FilesFolder());
 }
 
 void MenuCommands::lblSet_Click() {
@@ -59,18 +59,18 @@ void OpenBrowserPage() {
     OpenSitePage(kBrowserPagePath);
 }
 
-QString SnapshotFileName(const QString& appPath, const QDateTime& now) {
-    return appPath + QStringLiteral("/Snow") + now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
+QString SnapshotFileName(const QString& folder, const QDateTime& now) {
+    return folder + QStringLiteral("/Snow") + now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
            QStringLiteral(".bmp");
 }
 
-void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& appPath) {
-    SaveSnapshot(window, picTemp, appPath, QDateTime::currentDateTime(), &mod_Capture::GrabDesktop);
+void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder) {
+    SaveSnapshot(window, picTemp, folder, QDateTime::currentDateTime(), &mod_Capture::GrabDesktop);
 }
 
-void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& appPath,
-                  const QDateTime& now, const ScreenCapture& capture) {
-    const QString fileName = SnapshotFileName(appPath, now);
+void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, const QDateTime& now,
+                  const ScreenCapture& capture) {
+    const QString fileName = SnapshotFileName(folder, now);
     if (window != nullptr) {
         // A frame may still wait to be shown; put it on the screen before the screen is read.
         window->repaint();

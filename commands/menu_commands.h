@@ -44,13 +44,13 @@ class MenuCommands {
 void OpenProductPage();
 void OpenBrowserPage();
 
-// Captures the whole screen into picTemp, saves it as a BMP in the given folder and tells the
-// user where it went (or why it could not be saved).
-void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& appPath);
+// Captures the whole screen into picTemp, saves it as a BMP in the given folder (the folder of
+// the program's own files) and tells the user where it went, or why it could not be saved.
+void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder);
 // The same with the moment that names the file, and the capture, given.
 using ScreenCapture = std::function<QImage()>;
-void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& appPath,
-                  const QDateTime& now, const ScreenCapture& capture);
+void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, const QDateTime& now,
+                  const ScreenCapture& capture);
 // The snapshot's file: the folder as given, "/Snow", the time as "yyyy-MM-dd HH.mm.ss", ".bmp".
-QString SnapshotFileName(const QString& appPath, const QDateTime& now);
+QString SnapshotFileName(const QString& folder, const QDateTime& now);
 }  // namespace commands

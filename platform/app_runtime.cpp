@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <memory>
+
+#include "platform/regular_file.h"
 
 namespace {
 std::unique_ptr<QLockFile>& Lock() {
@@ -15,6 +20,61 @@ std::unique_ptr<QLockFile>& Lock() {
 
 QString AppPath() {
     return QCoreApplication::applicationDirPath();
+}
+
+namespace {
+// The files a user folder starts with, copied from the program folder.
+const char* const kSeedFiles[] = {"config.ini", "snowtemp.bmp"};
+// The most a seed file is copied at: far beyond any real config.ini or picture.
+constexpr qint64 kMaxSeedBytes = qint64{256} * 1024 * 1024;
+
+// Whether the program can make files in the folder: tried, since mode bits do not tell (a
+// read-only mount, an administrator, access lists).
+bool CanWriteIn(const QString& folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.driftmere-write-check-XXXXXX"));
+    return probe.open();  // removed again when probe goes
+}
+
+// Copies the file byte for byte when it is a regular file within the limit; a pipe, a device or
+// a folder under its name is passed over without waiting.
+void CopySeedFile(const QString& from, const QString& to) {
+    QByteArray content;
+    if (ReadRegularFile(from, kMaxSeedBytes, &content) != FileCheck::Ok) {
+        return;
+    }
+    QSaveFile file(to);
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size()) {
+        file.commit();
+    }
+}
+}  // namespace
+
+FilesFolderChoice ChooseFilesFolder(const QString& programFolder, const QString& userFolder) {
+    using Kind = FilesFolderChoice::Kind;
+    if (CanWriteIn(programFolder)) {
+        return {programFolder, Kind::Program};
+    }
+    if (userFolder.isEmpty() || !QDir().mkpath(userFolder) || !CanWriteIn(userFolder)) {
+        return {programFolder, Kind::ProgramReadOnly};
+    }
+    for (const char* name : kSeedFiles) {
+        const QString mine = userFolder + u'/' + QLatin1String(name);
+        // Anything under the name, a broken link included, is the user's and stays.
+        const QFileInfo present(mine);
+        if (!present.exists() && !present.isSymLink()) {
+            CopySeedFile(programFolder + u'/' + QLatin1String(name), mine);
+        }
+    }
+    return {userFolder, Kind::User};
+}
+
+QString UserDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString FilesFolder() {
+    static const QString folder = ChooseFilesFolder(AppPath(), UserDataFolder()).folder;
+    return folder;
 }
 
 bool PrevInstance() {

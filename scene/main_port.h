@@ -15,8 +15,9 @@ class MainPort {
     // One event step between two frames: handles pending window events (and waits, handling
     // events, until the next frame is due).
     virtual void DoEvents() = 0;
-    // The program folder.
-    virtual QString AppPath() const = 0;
+    // The folder of the program's own files (config.ini, snowtemp.bmp): the program folder, or
+    // the user's own folder when the program folder is read-only.
+    virtual QString FilesFolder() const = 0;
     // Shows "错误：" + description in the program's message box; returns when it is closed.
     virtual void ReportFailure(const QString& description) = 0;
 

@@ -37,7 +37,7 @@ void MainScene::Form_Load() {
     }
     Running = true;
     port_.SetTimer1Enabled(true);
-    Snow_Module::IniPath = port_.AppPath() + QStringLiteral("/config.ini");
+    Snow_Module::IniPath = port_.FilesFolder() + QStringLiteral("/config.ini");
     InitScreen();
 }
 
@@ -77,7 +77,7 @@ void MainScene::InitScreen() {
 
     QImage picture;
     QString error;
-    if (LoadPicture(port_.AppPath() + QStringLiteral("/snowtemp.bmp"), &picture, &error)) {
+    if (LoadPicture(port_.FilesFolder() + QStringLiteral("/snowtemp.bmp"), &picture, &error)) {
         port_.picBK(0)->SetPicture(picture);
     } else {
         port_.ReportFailure(error);

@@ -51,8 +51,8 @@ void cmdCancel_Click(SettingsForm& form) {
     form.Unload();
 }
 
-void Command1_Click(const QString& appPath) {
-    OpenFolder(appPath);
+void Command1_Click(const QString& folder) {
+    OpenFolder(folder);
 }
 
 }  // namespace settings_dialog

@@ -43,8 +43,8 @@ void cmdOK_Click(SettingsForm& form, const QString& iniPath);
 // Closes the dialog without saving.
 void cmdCancel_Click(SettingsForm& form);
 
-// Opens the program folder in the desktop's file browser. A folder that cannot be shown simply
-// does not appear; the dialog stays open either way.
-void Command1_Click(const QString& appPath);
+// Opens the folder of the program's own files, where snowtemp.bmp lies, in the desktop's file
+// browser. A folder that cannot be shown simply does not appear; the dialog stays open either way.
+void Command1_Click(const QString& folder);
 
 }  // namespace settings_dialog

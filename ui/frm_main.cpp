@@ -202,8 +202,8 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-QString FrmMain::AppPath() const {
-    return ::AppPath();
+QString FrmMain::FilesFolder() const {
+    return ::FilesFolder();
 }
 
 void FrmMain::ReportFailure(const QString& description) {

@@ -51,7 +51,7 @@ class FrmMain : public QWidget, public MainPort, public MenuPort {
     // MainPort
     void SetTimer1Enabled(bool enabled) override;
     void DoEvents() override;
-    QString AppPath() const override;
+    QString FilesFolder() const override;
     void ReportFailure(const QString& description) override;
     void Maximize() override;
     int WindowWidthTwips() const override;

@@ -195,5 +195,5 @@ void FrmSet::cmdCancel_Click() {
 }
 
 void FrmSet::Command1_Click() {
-    settings_dialog::Command1_Click(AppPath());
+    settings_dialog::Command1_Click(FilesFolder());
 }

@@ -45,7 +45,7 @@ class FakePort final : public MainPort {
             onDoEvents();
         }
     }
-    QString AppPath() const override { return appPath; }
+    QString FilesFolder() const override { return appPath; }
     void ReportFailure(const QString& description) override { failures << description; }
     void Maximize() override { maximized = true; }
     int WindowWidthTwips() const override { return windowWidthTwips; }
