@@ -1,1 +1,10 @@
 driftmere_add_qtest(tst_picture_loader tst_picture_loader.cpp)
+
+# The fuzz target for the ground-picture loader, seeded with the BMP fixtures; CTest replays the
+# fixtures and what the fuzzer found worth keeping.
+driftmere_add_fuzzer(fuzz_picture
+    SOURCES fuzz_picture.cpp
+        ${PROJECT_SOURCE_DIR}/platform/picture_loader.cpp
+        ${PROJECT_SOURCE_DIR}/platform/regular_file.cpp
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/data/bmp ${CMAKE_CURRENT_SOURCE_DIR}/data/picture_corpus
+    LIBS Qt6::Gui)
