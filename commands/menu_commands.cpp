@@ -64,8 +64,17 @@ QString SnapshotFileName(const QString& folder, const QDateTime& now) {
            QStringLiteral(".bmp");
 }
 
+QImage CaptureForSnapshot(QWidget* window, const ScreenCapture& desktop) {
+    const QImage screen = desktop();
+    if (!screen.isNull() || window == nullptr) {
+        return screen;
+    }
+    return mod_Capture::GrabOwnWindow(window);
+}
+
 void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder) {
-    SaveSnapshot(window, picTemp, folder, QDateTime::currentDateTime(), &mod_Capture::GrabDesktop);
+    SaveSnapshot(window, picTemp, folder, QDateTime::currentDateTime(),
+                 [window] { return CaptureForSnapshot(window); });
 }
 
 void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, const QDateTime& now,

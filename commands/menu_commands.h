@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "commands/mod_capture.h"
+
 class MenuPort;
 class PictureBox;
 class QWidget;
@@ -44,11 +46,19 @@ class MenuCommands {
 void OpenProductPage();
 void OpenBrowserPage();
 
-// Captures the whole screen into picTemp, saves it as a BMP in the given folder (the folder of
-// the program's own files) and tells the user where it went, or why it could not be saved.
+using ScreenCapture = std::function<QImage()>;
+// The picture of a snapshot: the whole screen as it is shown, where the desktop can be read back.
+// Where it cannot (a Wayland desktop gives no program a picture of the screen), the program's own
+// window as it stands on the screen: the surface with the menu bar and its labels, at the
+// window's size in screen pixels. Which of the two is found by trying the desktop first.
+QImage CaptureForSnapshot(QWidget* window,
+                          const ScreenCapture& desktop = &mod_Capture::GrabDesktop);
+
+// Captures the screen (see CaptureForSnapshot) into picTemp, saves it as a BMP in the given
+// folder (the folder of the program's own files) and tells the user where it went, or why it
+// could not be saved.
 void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder);
 // The same with the moment that names the file, and the capture, given.
-using ScreenCapture = std::function<QImage()>;
 void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, const QDateTime& now,
                   const ScreenCapture& capture);
 // The snapshot's file: the folder as given, "/Snow", the time as "yyyy-MM-dd HH.mm.ss", ".bmp".

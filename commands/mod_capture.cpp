@@ -14,6 +14,10 @@ QImage GrabWindowArea(WId window, bool /*clientAreaOnly*/, int left, int top, in
     return PictureFromBitmap(GrabScreen(window, left, top, width, height));
 }
 
+QImage GrabOwnWindow(QWidget* window) {
+    return PictureFromBitmap(GrabWidget(window));
+}
+
 QImage PictureFromBitmap(const QPixmap& bitmap) {
     if (bitmap.isNull()) {
         return {};

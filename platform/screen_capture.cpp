@@ -8,6 +8,10 @@ QSize PrimaryScreenSize() {
     return screen != nullptr ? screen->geometry().size() : QSize();
 }
 
+QPixmap GrabWidget(QWidget* widget) {
+    return widget != nullptr ? widget->grab() : QPixmap();
+}
+
 QPixmap GrabScreen(WId window, int left, int top, int width, int height) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr || width <= 0 || height <= 0) {

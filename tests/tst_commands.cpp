@@ -113,6 +113,7 @@ class TstCommands : public QObject {
     void secondSnapshotInTheSameSecondReplacesTheFirst();
     void failedSnapshotShowsAnErrorOnly_data();
     void failedSnapshotShowsAnErrorOnly();
+    void snapshotIsTheWindowWhereTheScreenCannotBeRead();
 };
 
 void TstCommands::snapshotFileName_data() {
@@ -328,6 +329,48 @@ void TstCommands::failedSnapshotShowsAnErrorOnly() {
     for (const QString& name : before) {
         QCOMPARE(ReadAll(dir.filePath(name)), old);
     }
+}
+
+void TstCommands::snapshotIsTheWindowWhereTheScreenCannotBeRead() {
+    QTemporaryDir dir;
+    // A window smaller than the screen, with a control on it, and a dialog over it.
+    ScreenWindow window;
+    window.setGeometry(QRect(0, 0, 300, 200));
+    QWidget control(&window);
+    control.setGeometry(100, 100, 40, 30);
+    control.setAutoFillBackground(true);
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    control.setPalette(palette);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.setGeometry(QRect(0, 0, 300, 200));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    window.block = kBlue;
+    window.update();
+    const qreal ratio = window.devicePixelRatioF();
+
+    // Where the desktop can be read back, the snapshot is the whole screen.
+    const QImage screen = commands::CaptureForSnapshot(&window);
+    QCOMPARE(screen.size(), QGuiApplication::primaryScreen()->geometry().size() *
+                                QGuiApplication::primaryScreen()->devicePixelRatio());
+
+    // Where it cannot, it is the window as it stands, controls and all, without the dialog.
+    const auto noDesktop = [] { return QImage(); };
+    PictureBox picTemp;
+    MessageRecorder recorder;
+    commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment,
+                           [&] { return commands::CaptureForSnapshot(&window, noDesktop); });
+    const QString fileName = commands::SnapshotFileName(dir.path(), kMoment);
+    QCOMPARE(recorder.messages, QStringList{kSuccess + fileName});
+    const QImage saved = QImage(fileName).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved.size(), QSize(300, 200) * ratio);
+    QCOMPARE(saved, picTemp.Picture());
+    QCOMPARE(saved.pixel(kExitLabel.center() * ratio), kBlue);
+    QCOMPARE(saved.pixel(QPoint(120, 115) * ratio), qRgb(0, 255, 0));
+    QCOMPARE(saved.pixel(QPoint(250, 150) * ratio), qRgb(0, 0, 0));
 }
 
 QTEST_MAIN(TstCommands)

@@ -150,7 +150,7 @@ void TstWayland::windowFillsTheOutput() {
     // A native Wayland window of the program's own, covering the whole output.
     const WaylandSession::View view = session_->FindView(QStringLiteral("Snow"));
     QCOMPARE(view.shell, QStringLiteral("xdg_shell"));
-    QCOMPARE(view.appId, QStringLiteral("driftmere"));
+    QCOMPARE(view.appId, QStringLiteral("example.driftmere.Driftmere"));  // its desktop entry
     QCOMPARE(view.rect, QRect(QPoint(0, 0), kOutput));
 
     // Nothing of the desktop shows around it: once the scene is up, the sky holds black, snow and
