@@ -2,3 +2,6 @@
 driftmere_add_qtest(tst_frm_set tst_frm_set.cpp)
 
 driftmere_add_program_test(tst_x11_settings SIZE 1024x768 SOURCES tst_x11_settings.cpp)
+
+# The labels of both windows show their text whole.
+driftmere_add_qtest(tst_label_text tst_label_text.cpp)

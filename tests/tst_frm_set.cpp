@@ -243,8 +243,11 @@ void TstFrmSet::window() {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
     QVERIFY(!dialog.isSizeGripEnabled());
-    QVERIFY(!dialog.testAttribute(Qt::WA_SetFont));
-    QCOMPARE(dialog.font(), QApplication::font(&dialog));
+    // The design's dialog font, 宋体 at 9 points (12 pixels), or smaller should this machine's
+    // face need it (see the label table).
+    QCOMPARE(dialog.font().family(), QStringLiteral("宋体"));
+    QCOMPARE(dialog.font().weight(), QFont::Normal);
+    QVERIFY(dialog.font().pixelSize() > 0 && dialog.font().pixelSize() <= 12);
 
     // The whole window, frame and all, is centred on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -30,6 +30,14 @@ QFont GreetingFont() {
     return font;
 }
 
+QFont DialogFont() {
+    InstallFontSubstitutions();
+    QFont font(kMenuFamily);
+    // 9 points on the 96-dpi screens the design's pixels are counted on.
+    font.setPixelSize(12);
+    return font;
+}
+
 QFont MenuFont() {
     InstallFontSubstitutions();
     QFont font(kMenuFamily, 9, QFont::Bold);

@@ -1,5 +1,6 @@
 #include "ui/frm_set.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,12 +10,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <limits>
 
 #include "platform/app_runtime.h"
 #include "platform/message_box.h"
 #include "scene/snow_module.h"
 #include "ui/assets/assets.h"
+#include "ui/fonts.h"
 #include "ui/twips.h"
 
 namespace {
@@ -40,6 +43,19 @@ QPushButton* AddButton(QWidget* frame, const char* name, const QString& caption,
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
+}
+
+// Where the dialog's face draws its text larger than the design's font, it is made smaller,
+// down to this.
+constexpr int kSmallestFontPixels = 8;
+
+// Whether the label's text, laid out in the font at the label's width, lies whole inside it.
+bool TextFits(const QLabel* label, const QFont& font) {
+    const int flags = static_cast<int>(label->alignment()) |
+                      (label->wordWrap() ? static_cast<int>(Qt::TextWordWrap) : 0);
+    const QRect needed =
+        QFontMetrics(font).boundingRect(QRect(0, 0, label->width(), 1 << 20), flags, label->text());
+    return needed.width() <= label->width() && needed.height() <= label->height();
 }
 
 QLineEdit* AddTextBox(QWidget* frame, const char* name, QRect rect) {
@@ -90,8 +106,7 @@ FrmSet::FrmSet(QWidget* parent)
     AddLabel(Frame1_, "Label4", QStringLiteral("1、查看模板图案，在目录中打开文件snowtemp.bmp；"),
              twips::Rect(165, 780, 4545, 225));
     // The one label whose text is longer than its width: it wraps onto a second line. The
-    // others stay on one line, so that a wider default font cuts off only their last
-    // characters, rather than pushing words onto a line below the label's height.
+    // others stay on one line.
     AddLabel(Frame1_, "Label5_0",
              QStringLiteral("2、用图像编辑软件(如PHTOSHOP)编辑该文件，注意图像背景保持为纯黑色，"
                             "存储时文件名应保持不变。"),
@@ -101,6 +116,7 @@ FrmSet::FrmSet(QWidget* parent)
              twips::Rect(135, 1440, 4485, 225));
     // Label3 reaches under the button, which is drawn over it.
     Command1_->raise();
+    FitFont();
 
     // Tab order: Command1, the hidden choice (skipped while hidden), cmdCancel, txtWord2,
     // txtWord1, cmdOK, and round to Command1 again.
@@ -115,6 +131,24 @@ FrmSet::FrmSet(QWidget* parent)
     connect(cmdOK_, &QPushButton::clicked, this, &FrmSet::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &FrmSet::cmdCancel_Click);
     connect(Command1_, &QPushButton::clicked, this, &FrmSet::Command1_Click);
+}
+
+void FrmSet::FitFont() {
+    // The labels' rectangles hold their texts in the design's font: two 12-pixel lines in
+    // Label5(0)'s 27 pixels, Label4's text in its 303. The desktop's own face draws taller lines
+    // (two of them cut Label5(0)'s second line through its glyphs), so the dialog takes the
+    // design's face; should a machine draw even that larger, the largest smaller size at which
+    // every label's text lies whole inside its rectangle.
+    const QList<QLabel*> labels = findChildren<QLabel*>();
+    QFont font = DialogFont();
+    for (int pixels = font.pixelSize(); pixels >= kSmallestFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (std::all_of(labels.begin(), labels.end(),
+                        [&font](const QLabel* label) { return TextFits(label, font); })) {
+            break;
+        }
+    }
+    setFont(font);
 }
 
 void FrmSet::setVisible(bool visible) {

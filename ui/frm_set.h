@@ -46,6 +46,8 @@ class FrmSet : public QDialog, public SettingsForm {
 
   private:
     void CentreOnScreen();
+    // Gives the dialog the size of its font at which every label's text fits its rectangle.
+    void FitFont();
 
     QGroupBox* Frame2_ = nullptr;
     QGroupBox* Frame1_ = nullptr;
