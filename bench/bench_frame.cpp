@@ -2,10 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/picture_box.h"
+#include "platform/surface.h"
 #include "scene/main_port.h"
 #include "scene/main_scene.h"
 #include "scene/random_source.h"
-#include "ui/surface/surface.h"
 
 namespace {
 class NullPort final : public MainPort {

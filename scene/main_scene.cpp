@@ -4,11 +4,11 @@
 
 #include "platform/picture_box.h"
 #include "platform/picture_loader.h"
+#include "platform/surface.h"
 #include "scene/main_port.h"
 #include "scene/random_source.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
-#include "ui/surface/surface.h"
 
 namespace {
 // Gap between the two labels at the right end of the menu bar, in twips.

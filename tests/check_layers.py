@@ -6,7 +6,9 @@ Usage: check_layers.py SOURCE_ROOT AREAS_FILE
 AREAS_FILE has one area a line, "<folder> <folder it uses>...", as the build writes it. A file
 belongs to the area of the deepest area folder that holds it. The check fails when a file
 includes from another area that its own area does not use, or when the declared arrows run in
-a circle.
+a circle: between areas, or between the top-level folders that hold them (an area nested in
+another folder speaks for that folder too, so ui/x using scene while scene uses ui/y is a
+circle between ui and scene).
 """
 import pathlib
 import re
@@ -58,6 +60,16 @@ def find_circle(areas):
     return None
 
 
+def top_level(areas):
+    """The arrows between the top-level folders that hold the areas."""
+    folders = {}
+    for folder, uses in areas.items():
+        top = folder.split("/")[0]
+        folders.setdefault(top, set()).update(
+            used.split("/")[0] for used in uses if used.split("/")[0] != top)
+    return folders
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
@@ -68,6 +80,11 @@ def main(argv):
     circle = find_circle(areas)
     if circle:
         problems.append("the areas' arrows run in a circle: " + " -> ".join(circle))
+    else:
+        circle = find_circle(top_level(areas))
+        if circle:
+            problems.append("the top-level folders' arrows run in a circle: " +
+                            " -> ".join(circle))
     for folder in sorted(areas):
         for file in sorted((root / folder).rglob("*")):
             if file.suffix not in SOURCES:

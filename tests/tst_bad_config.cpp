@@ -5,12 +5,12 @@
 #include <QtTest>
 
 #include "platform/message_box.h"
+#include "platform/surface.h"
 #include "scene/main_scene.h"
 #include "settings/cini_file.h"
 #include "settings/private_profile.h"
 #include "support/fake_port.h"
 #include "ui/fonts.h"
-#include "ui/surface/surface.h"
 
 namespace {
 constexpr qsizetype kHugeSize = 10 * 1024 * 1024;

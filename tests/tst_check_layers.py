@@ -35,6 +35,11 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("the areas' arrows run in a circle: a -> b -> a", lines)
 
+    def test_circle_through_a_nested_area_fails(self):
+        code, lines = check("nested_circle")
+        self.assertEqual(code, 1)
+        self.assertEqual(lines, ["the top-level folders' arrows run in a circle: a -> b -> a"])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,10 +1,10 @@
 // Scene set-up, the ground picture, the switch and the clear, on a surface without a window.
 #include <QtTest>
 
+#include "platform/surface.h"
 #include "scene/main_scene.h"
 #include "support/fake_port.h"
 #include "ui/fonts.h"
-#include "ui/surface/surface.h"
 
 namespace {
 constexpr int32_t kGreen = 65280;

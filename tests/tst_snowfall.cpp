@@ -1,9 +1,9 @@
 // The snowfall rules on small surfaces with scripted random numbers.
 #include <QtTest>
 
+#include "platform/surface.h"
 #include "scene/main_scene.h"
 #include "support/fake_port.h"
-#include "ui/surface/surface.h"
 
 namespace {
 constexpr int32_t kWhite = 16777215;

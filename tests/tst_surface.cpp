@@ -1,8 +1,8 @@
 // The drawing surface's contract: pixels, colours, lines, text, pictures and clearing.
 #include <QtTest>
 
+#include "platform/surface.h"
 #include "ui/fonts.h"
-#include "ui/surface/surface.h"
 
 class TstSurface : public QObject {
     Q_OBJECT

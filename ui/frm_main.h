@@ -9,11 +9,11 @@
 #include "commands/menu_commands.h"
 #include "commands/menu_port.h"
 #include "platform/picture_box.h"
+#include "platform/surface.h"
 #include "scene/main_port.h"
 #include "scene/main_scene.h"
 #include "ui/frame_clock.h"
 #include "ui/presenter.h"
-#include "ui/surface/surface.h"
 
 class ClickLabel;
 class RandomSource;

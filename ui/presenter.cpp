@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/surface/surface.h"
+#include "platform/surface.h"
 
 namespace {
 void ReportFirstFrame() {

@@ -1,4 +1,4 @@
-#include "ui/surface/changed_tiles.h"
+#include "platform/changed_tiles.h"
 
 #include <QRect>
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ui/surface/changed_tiles.h"
+#include "platform/changed_tiles.h"
 
 // The main window's drawing surface: a retained pixel image and the drawing operations the
 // scene uses on it. Coordinates are pixels, origin top left: whole numbers, or floating-point

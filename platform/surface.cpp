@@ -1,4 +1,4 @@
-#include "ui/surface/surface.h"
+#include "platform/surface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

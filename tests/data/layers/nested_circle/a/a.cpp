@@ -1,0 +1,1 @@
+#include "b/inner/inner.h"
