@@ -125,6 +125,34 @@ dm_stop() {
     return 0
 }
 
+# Further starts of the program of a program folder for the start-up time, each stopped once its
+# first frame is shown (logs WORK/start<i>.log); appends each one's milliseconds from launch to
+# first frame to the array dm_startups.
+dm_more_starts() {
+    local folder=$1 work=$2 count=$3 i first
+    for ((i = 1; i <= count; i++)); do
+        dm_launch "$folder" "$work/start$i.log"
+        first=$(dm_first_frame_ms "$work/start$i.log" 10000) &&
+            dm_startups+=("$((first - dm_launch_ms))")
+        dm_stop "$dm_pid"
+    done
+}
+
+# The median of whole numbers (the lower middle one of an even count).
+dm_median() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# CPU share of one core from clock ticks over milliseconds, to three places.
+dm_cpu_share() {
+    awk -v c="$1" -v hz="$(getconf CLK_TCK)" -v ms="$2" 'BEGIN { printf "%.3f", c / hz / (ms / 1000) }'
+}
+
+# Kilobytes as megabytes, to one place.
+dm_mb() {
+    awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'
+}
+
 # "met" or "MISSED" for a figure against a goal of at most the given bound.
 dm_verdict() {
     awk -v value="$1" -v bound="$2" 'BEGIN { print (value <= bound) ? "met" : "MISSED" }'
@@ -158,7 +186,8 @@ dm_measure_main() {
     dm_launch "$folder" "$log"
     local pid=$dm_pid launch=$dm_launch_ms first
     first=$(dm_first_frame_ms "$log" 10000) || { echo "measure: no frame was presented" >&2; return 2; }
-    local startups=("$((first - launch))") startup_cpu
+    dm_startups=("$((first - launch))")
+    local startup_cpu
     startup_cpu=$(dm_cpu_ticks "$pid")
 
     # CPU from second 2 on, so that start-up is not part of the steady figure.
@@ -173,28 +202,20 @@ dm_measure_main() {
     rss=$(dm_status_kb "$pid" VmRSS)
     dm_stop "$pid"
 
-    # Further starts for the start-up time: each one is stopped once its first frame is shown.
-    local i
-    for ((i = 1; i <= ${DRIFTMERE_STARTS:-4}; i++)); do
-        dm_launch "$folder" "$work/start$i.log"
-        first=$(dm_first_frame_ms "$work/start$i.log" 10000) &&
-            startups+=("$((first - dm_launch_ms))")
-        dm_stop "$dm_pid"
-    done
+    dm_more_starts "$folder" "$work" "${DRIFTMERE_STARTS:-4}"
     local ticks_per_s cpu startup fps hwm_mb
     ticks_per_s=$(getconf CLK_TCK)
-    cpu=$(awk -v c="$((c1 - c0))" -v hz="$ticks_per_s" -v ms="$((t1 - t0))" \
-        'BEGIN { printf "%.3f", c / hz / (ms / 1000) }')
-    startup=$(printf '%s\n' "${startups[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    cpu=$(dm_cpu_share "$((c1 - c0))" "$((t1 - t0))")
+    startup=$(dm_median "${dm_startups[@]}")
     fps=$(dm_frame_rate "$log" 2000 $((seconds * 1000)))
-    hwm_mb=$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')
+    hwm_mb=$(dm_mb "$hwm")
 
     printf 'CPU share:        %s of one core (seconds 2 to %s)   goal <= 0.05   %s\n' \
         "$cpu" "$seconds" "$(dm_verdict "$cpu" 0.05)"
     printf 'Peak memory:      %s MB (VmHWM; VmRSS at the end %s MB)   goal <= 60 MB   %s\n' \
-        "$hwm_mb" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "$(dm_verdict "$hwm_mb" 60)"
+        "$hwm_mb" "$(dm_mb "$rss")" "$(dm_verdict "$hwm_mb" 60)"
     printf 'First frame:      %s ms after launch (median of %d starts: %s)   goal <= 300 ms   %s\n' \
-        "$startup" "${#startups[@]}" "${startups[*]}" "$(dm_verdict "$startup" 300)"
+        "$startup" "${#dm_startups[@]}" "${dm_startups[*]}" "$(dm_verdict "$startup" 300)"
     printf 'Start-up CPU:     %s ms of CPU time up to the first frame (read within 20 ms of it)\n' \
         "$((startup_cpu * 1000 / ticks_per_s))"
     printf 'Frame rate:       %s frames per second (from the frame reports after second 2)   default 100\n' \

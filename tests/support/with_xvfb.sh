@@ -5,7 +5,8 @@
 # moment never share a server.
 # Several sizes make screens side by side, left to right, the first one primary: one X screen
 # that wide, split into RandR monitors (Xvfb's own +xinerama puts every screen at 0,0). --wm
-# starts that window manager and waits until it manages the screen.
+# starts that window manager and waits until it manages the screen. The command finds the
+# server's process id in DRIFTMERE_XVFB_PID (to read its CPU time, say).
 set -u
 wm=""
 if [ "${1:-}" = "--wm" ]; then
@@ -30,6 +31,7 @@ mkfifo "$fifo_dir/display"
 Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$fifo_dir/display" \
     >/dev/null 2>&1 &
 xvfb=$!
+export DRIFTMERE_XVFB_PID=$xvfb
 number=""
 if ! read -r -t 20 number <"$fifo_dir/display" || [ -z "$number" ]; then
     echo "with_xvfb: Xvfb did not start" >&2
