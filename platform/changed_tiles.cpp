@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <algorithm>
+#include <bit>
 
 void ChangedTiles::Resize(int width, int height) {
     const int tile = 1 << kTileShift;
@@ -20,24 +21,34 @@ QRegion ChangedTiles::Take() {
         region = QRegion(0, 0, width_, height_);
     } else if (words_ > 0) {
         // Runs of changed tiles, row by row of tiles: the rectangles come out in the banded
-        // order that QRegion::setRects takes as it is.
+        // order that QRegion::setRects takes as it is. Whole words at a time, so the cost
+        // follows the changed tiles rather than the size of the picture.
         std::vector<QRect> rects;
         const int tile = 1 << kTileShift;
         const int across = words_ * 64;
+        const QRect bounds(0, 0, width_, height_);
         const auto rows = tiles_.size() / static_cast<size_t>(words_);
         for (size_t row = 0; row < rows; ++row) {
             const uint64_t* words = &tiles_[row * static_cast<size_t>(words_)];
-            int runStart = -1;
-            for (int t = 0; t <= across; ++t) {
-                const bool on = t < across && ((words[t >> 6] >> (t & 63)) & 1u) != 0;
-                if (on && runStart < 0) {
-                    runStart = t;
-                } else if (!on && runStart >= 0) {
-                    const QRect r(runStart * tile, static_cast<int>(row) * tile,
-                                  (t - runStart) * tile, tile);
-                    rects.push_back(r.intersected(QRect(0, 0, width_, height_)));
-                    runStart = -1;
+            // The first tile at or after `from` whose bit is `set`; `across` when there is none.
+            const auto next = [&](int from, bool set) {
+                for (int w = from >> 6; w < words_; ++w) {
+                    uint64_t bits = set ? words[w] : ~words[w];
+                    if (w == from >> 6) {
+                        bits &= ~uint64_t{0} << (from & 63);
+                    }
+                    if (bits != 0) {
+                        return w * 64 + std::countr_zero(bits);
+                    }
                 }
+                return across;
+            };
+            for (int start = next(0, true); start < across;) {
+                const int end = next(start, false);
+                rects.push_back(
+                    QRect(start * tile, static_cast<int>(row) * tile, (end - start) * tile, tile)
+                        .intersected(bounds));
+                start = end < across ? next(end, true) : across;
             }
         }
         region.setRects(rects.data(), static_cast<int>(rects.size()));

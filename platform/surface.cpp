@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 Surface::Surface(int width, int height) {
     Resize(width, height);
@@ -40,7 +41,10 @@ void Surface::Resize(int width, int height) {
     }
     QImage next;
     if (width > 0 && height > 0) {
-        next = QImage(width, height, QImage::Format_RGB32);
+        next = makeImage_ ? makeImage_(QSize(width, height)) : QImage();
+        if (next.size() != QSize(width, height) || next.format() != QImage::Format_RGB32) {
+            next = QImage(width, height, QImage::Format_RGB32);
+        }
         next.fill(0xff000000u);
         if (!image_.isNull()) {
             QPainter p(&next);
@@ -48,8 +52,21 @@ void Surface::Resize(int width, int height) {
             p.drawImage(0, 0, image_);
         }
     }
-    image_ = next;
+    image_ = std::move(next);
     Attach();
+}
+
+void Surface::SetImageMaker(ImageMaker maker) {
+    makeImage_ = std::move(maker);
+    if (image_.isNull() || !makeImage_) {
+        return;
+    }
+    // Into the new memory, as a resize to the same size would do it.
+    const int width = width_;
+    const int height = height_;
+    width_ = 0;
+    height_ = 0;
+    Resize(width, height);
 }
 
 void Surface::SetForeColor(int32_t color) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "platform/changed_tiles.h"
 
@@ -24,6 +25,11 @@ class Surface {
 
     // Changes the size; what lies inside both sizes stays, new area is black.
     void Resize(int width, int height);
+    // Makes the pixel memory of every later size: ordinary memory unless a window that shows
+    // the surface gives images of its own kind (memory shared with a display server, say). The
+    // pixels move into such an image at once; without a maker they stay where they are.
+    using ImageMaker = std::function<QImage(QSize)>;
+    void SetImageMaker(ImageMaker maker);
 
     int ScaleMode() const { return scaleMode_; }
     void SetScaleMode(int mode) { scaleMode_ = mode; }  // only pixels (3) are ever used
@@ -51,7 +57,6 @@ class Surface {
         return FromRgb(reinterpret_cast<const uint32_t*>(bits_ + y * stride_)[x]);
     }
     int32_t Point(float x, float y) const { return Point(Round(x), Round(y)); }
-
     // A straight segment in ForeColor and DrawWidth, without antialiasing.
     void Line(float x1, float y1, float x2, float y2);
     // Fills the whole surface with BackColor.
@@ -111,6 +116,7 @@ class Surface {
     void Attach();
     void Own();
 
+    ImageMaker makeImage_;
     QImage image_;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;

@@ -16,6 +16,9 @@ class TstSurface : public QObject {
     void printDrawsOnlyGlyphsInForeColour();
     void paintingAfterACopyKeepsTheSurfaceLive();
     void changedRegionCoversEveryChangedPixel();
+    void pixelsLiveInTheMakersImages();
+    void changedTilesAcrossWords_data();
+    void changedTilesAcrossWords();
 };
 
 void TstSurface::pointOutsideIsMinusOne_data() {
@@ -158,6 +161,73 @@ void TstSurface::changedRegionCoversEveryChangedPixel() {
     // Anything drawn by other means shows the whole surface again.
     surface.Line(1, 1, 5, 5);
     QCOMPARE(surface.Changes().Take(), QRegion(0, 0, 100, 50));
+}
+
+// A window that shows the surface from memory of its own kind hands the surface its images; the
+// surface must draw in exactly those pixels, or the window shows stale ones.
+void TstSurface::pixelsLiveInTheMakersImages() {
+    Surface surface(40, 30);
+    surface.PSet(3, 4, 255);
+    QList<const uchar*> made;
+    surface.SetImageMaker([&](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        made.append(image.constBits());
+        return image;
+    });
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(surface.Point(3, 4), 255);  // the pixels moved along
+    QCOMPARE(surface.Point(5, 5), 0);
+    surface.PSet(6, 7, 65280);
+    QCOMPARE(surface.image().constBits(), made.last());
+    QCOMPARE(reinterpret_cast<const QRgb*>(made.last())[7 * 40 + 6], qRgb(0, 255, 0));
+
+    surface.Resize(50, 30);
+    QCOMPARE(made.size(), 2);
+    QCOMPARE(surface.image().constBits(), made.last());
+    QCOMPARE(surface.Point(6, 7), 65280);
+    QCOMPARE(surface.Point(45, 5), 0);  // new area is black
+
+    // Without a maker the pixels stay where they are; later sizes take ordinary memory.
+    surface.SetImageMaker(nullptr);
+    QCOMPARE(surface.image().constBits(), made.last());
+    surface.Resize(20, 20);
+    QCOMPARE(made.size(), 2);
+    QCOMPARE(surface.Point(6, 7), 65280);
+}
+
+// The changed parts are the 16 x 16 tiles of the changed pixels, clipped to the picture, however
+// the tiles fall on the words that record them (64 tiles a word).
+void TstSurface::changedTilesAcrossWords_data() {
+    QTest::addColumn<QList<QPoint>>("pixels");
+    QTest::newRow("one tile") << QList<QPoint>{{5, 5}};
+    QTest::newRow("first tile of the second word") << QList<QPoint>{{64 * 16, 40}};
+    QTest::newRow("run across a word boundary")
+        << QList<QPoint>{{62 * 16, 0}, {63 * 16 + 3, 1}, {64 * 16, 2}, {65 * 16 + 15, 3}};
+    QTest::newRow("last tile, cut by the right edge") << QList<QPoint>{{2099, 99}};
+    QTest::newRow("run to the right edge")
+        << QList<QPoint>{{2070, 20}, {2085, 20}, {2090, 20}, {2099, 20}};
+    QList<QPoint> wholeRow;
+    for (int x = 0; x < 2100; x += 16) {
+        wholeRow.append({x, 70});
+    }
+    QTest::newRow("every tile of a row") << wholeRow;
+    QTest::newRow("runs in several rows with gaps")
+        << QList<QPoint>{{0, 0}, {40, 0}, {1030, 33}, {1100, 33}, {1500, 99}, {1516, 99}};
+}
+
+void TstSurface::changedTilesAcrossWords() {
+    QFETCH(QList<QPoint>, pixels);
+    Surface surface(2100, 100);
+    surface.Changes().Take();
+    QRegion expected;
+    for (const QPoint& p : pixels) {
+        surface.PSet(p.x(), p.y(), 16777215);
+        expected +=
+            QRect(p.x() / 16 * 16, p.y() / 16 * 16, 16, 16).intersected(QRect(0, 0, 2100, 100));
+    }
+    QCOMPARE(surface.Changes().Take(), expected);
+    QVERIFY(surface.Changes().Take().isEmpty());
 }
 
 QTEST_MAIN(TstSurface)
