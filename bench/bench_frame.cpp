@@ -1,5 +1,11 @@
-// One frame of the snowfall (draw pass and move pass of all 401 flakes) on a full-HD surface.
+// One frame of the snowfall (draw pass and move pass of all 401 flakes) on a full-HD surface,
+// and on a 4K surface with cold caches, as the running program meets each frame; and what a
+// present asks of the record of changed tiles.
 #include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "platform/picture_box.h"
 #include "platform/surface.h"
@@ -29,27 +35,30 @@ class NullPort final : public MainPort {
     PictureBox* picBK(int) override { return nullptr; }
 };
 
-void Seed(MainScene& scene, Surface& surface, RandomSource& random) {
-    for (Flake& f : scene.Flakes()) {
-        f.X = static_cast<int16_t>(random.Rnd() * surface.ScaleWidth());
-        f.Y = static_cast<int16_t>(random.Rnd() * surface.ScaleHeight());
+// Snow that has been falling for a while on a surface of the given size: the usual state of the
+// show.
+struct FallingSnow {
+    explicit FallingSnow(int width, int height) : surface(width, height) {
+        surface.SetForeColor(16777215);
+        for (Flake& f : scene.Flakes()) {
+            f.X = static_cast<int16_t>(random.Rnd() * surface.ScaleWidth());
+            f.Y = static_cast<int16_t>(random.Rnd() * surface.ScaleHeight());
+        }
+        for (int i = 0; i < 1000; ++i) {
+            scene.Frame();
+        }
     }
-}
-
-// Falling snow: the usual state of the show.
-void BM_Frame1920x1080(benchmark::State& state) {
-    Surface surface(1920, 1080);
-    surface.SetForeColor(16777215);
-    ClockRandom random(12345);
+    Surface surface;
+    ClockRandom random{12345};
     NullPort port;
     FlakeTable flakes{};
-    MainScene scene(surface, random, port, flakes);
-    Seed(scene, surface, random);
-    for (int i = 0; i < 1000; ++i) {
-        scene.Frame();
-    }
+    MainScene scene{surface, random, port, flakes};
+};
+
+void BM_Frame1920x1080(benchmark::State& state) {
+    FallingSnow snow(1920, 1080);
     for (auto _ : state) {
-        scene.Frame();
+        snow.scene.Frame();
         benchmark::ClobberMemory();
     }
 }
@@ -71,6 +80,44 @@ void BM_FrameFullOfSnow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameFullOfSnow);
+
+// Between two frames the running program sleeps for most of 10 ms while the display server and
+// everything else run: the surface's lines and page-table entries are gone from the caches when
+// the next frame starts. Reading a buffer far larger than the last-level cache between frames
+// does the same here.
+void BM_FrameColdCaches3840x2160(benchmark::State& state) {
+    FallingSnow snow(3840, 2160);
+    std::vector<uint64_t> other(size_t{128} << 20 >> 3, 1);
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < other.size(); i += 8) {
+            sum += other[i];
+        }
+        benchmark::DoNotOptimize(sum);
+        state.ResumeTiming();
+        snow.scene.Frame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FrameColdCaches3840x2160)->Iterations(300)->Repetitions(3);
+
+// What a present asks of the change record at 4K: the region of the tiles two frames changed.
+void BM_ChangesOfTwoFrames3840x2160(benchmark::State& state) {
+    FallingSnow snow(3840, 2160);
+    size_t rects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        snow.scene.Frame();
+        snow.scene.Frame();
+        state.ResumeTiming();
+        const QRegion changed = snow.surface.Changes().Take();
+        rects += static_cast<size_t>(changed.rectCount());
+    }
+    state.counters["rects"] =
+        benchmark::Counter(static_cast<double>(rects), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ChangesOfTwoFrames3840x2160);
 }  // namespace
 
 BENCHMARK_MAIN();
