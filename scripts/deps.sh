@@ -24,9 +24,10 @@ driftmere_install_packages() {
         "${missing[@]}" >/dev/null || return 1
 }
 
-# What the program needs to build and run (on X11 and natively on Wayland).
+# What the program needs to build and run (on X11 and natively on Wayland). XCB and its
+# shared-memory extension present the surface on X11 without a second copy in Qt's buffer.
 DRIFTMERE_RUN_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
-    libqt6gui6 qt6-wayland fonts-arphic-uming fonts-wqy-zenhei)
+    libxcb1-dev libxcb-shm0-dev libqt6gui6 qt6-wayland fonts-arphic-uming fonts-wqy-zenhei)
 # What building the Debian package needs on top: its tools and the checkers of its files.
 DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils
     appstream)

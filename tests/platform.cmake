@@ -1,2 +1,10 @@
 # Tests of the platform services.
 driftmere_add_qtest(tst_files_folder tst_files_folder.cpp)
+
+# Showing pictures on X11 needs a real X server: a private Xvfb.
+add_executable(tst_x11_presentation tst_x11_presentation.cpp)
+target_link_libraries(tst_x11_presentation PRIVATE driftmere_platform Qt6::Test)
+add_test(NAME tst_x11_presentation
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480
+                 $<TARGET_FILE:tst_x11_presentation>)
+set_tests_properties(tst_x11_presentation PROPERTIES TIMEOUT 120)

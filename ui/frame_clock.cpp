@@ -10,20 +10,26 @@ FrameClock::FrameClock(int framesPerSecond)
     clock_.start();
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&frameTimer_, &QTimer::timeout, &waitLoop_, &QEventLoop::quit);
 }
 
 void FrameClock::Step(const bool& running) {
     ++frames_;
     Report();
     nextDue_ = std::max(nextDue_ + period_, clock_.elapsed());
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Each wait is one pass of the event loop that blocks until something happens: an event, or
+    // the frame timer that bounds it. No nested loop, so nothing has to wake it up to end it. A
+    // late frame still handles what is pending, without waiting.
+    if (nextDue_ <= clock_.elapsed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     for (qint64 wait = nextDue_ - clock_.elapsed(); wait > 0 && running;
          wait = nextDue_ - clock_.elapsed()) {
-        frameTimer_.start(static_cast<int>(wait));
-        waitLoop_.exec();
-        frameTimer_.stop();
+        if (!frameTimer_.isActive()) {
+            frameTimer_.start(static_cast<int>(wait));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+    frameTimer_.stop();
 }
 
 void FrameClock::Report() {

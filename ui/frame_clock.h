@@ -25,7 +25,6 @@ class FrameClock {
     const qint64 period_;
     QElapsedTimer clock_;
     qint64 nextDue_ = 0;
-    QEventLoop waitLoop_;
     QTimer frameTimer_;
     int frames_ = 0;
     // For the soak and measurement scripts: with DRIFTMERE_REPORT_FRAMES set, the number of

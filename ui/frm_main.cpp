@@ -34,11 +34,7 @@ FrmMain::FrmMain(QRect geometry, RandomSource* random)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFont(GreetingFont());
-    // The surface covers the whole screen from the start, so the flakes are seeded and the
-    // greeting is centred on the real screen, with or without a window manager.
     setGeometry(geometry);
-    surface_.Resize(geometry.width(), geometry.height());
-    surface_.SetFont(GreetingFont());
 
     // The hidden picture boxes: the three ground pictures and the snapshot's.
     picBK_[2] = PictureBox(twips::Rect(675, 810, 15420, 2115), true);
@@ -51,6 +47,11 @@ FrmMain::FrmMain(QRect geometry, RandomSource* random)
 
     BuildMenuBar();
     presenter_ = std::make_unique<Presenter>(surface_, *this, picMenu_);
+    // The surface covers the whole screen from the start, so the flakes are seeded and the
+    // greeting is centred on the real screen, with or without a window manager. It is sized
+    // once the presenter has said where its pixels live, so they are made only once.
+    surface_.Resize(geometry.width(), geometry.height());
+    surface_.SetFont(GreetingFont());
 
     // Timer1 arms the snowfall; Timer2 is the clock.
     timer1_.setInterval(500);
@@ -165,7 +166,7 @@ void FrmMain::SetTimer1Enabled(bool enabled) {
 }
 
 void FrmMain::DoEvents() {
-    presenter_->Request();
+    presenter_->Request(1000 / kFramesPerSecond);
     frameClock_.Step(scene_->Running);
 }
 

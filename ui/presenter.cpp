@@ -7,11 +7,13 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/surface.h"
+#include "platform/x11_presentation.h"
 
 namespace {
 void ReportFirstFrame() {
@@ -57,8 +59,49 @@ bool CopyRows(QPainter& painter, const QImage& source, const QRegion& region) {
 }
 }  // namespace
 
-Presenter::Presenter(Surface& surface, QWidget& window, const QWidget* cover)
+// The surface's own child window on X11: Qt paints nothing of it and keeps no buffer for it;
+// each exposure is shown again from the surface. It lies below the controls along the top edge.
+class Presenter::SurfaceView : public QWidget {
+  public:
+    SurfaceView(Presenter& presenter, QWidget& window) : QWidget(&window), presenter_(presenter) {
+        setObjectName(QStringLiteral("surfaceView"));
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        // Pointer events are the window's: unhandled here, they go on to it.
+        setMouseTracking(window.hasMouseTracking());
+        lower();
+    }
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        presenter_.ShowDirectly(event->region().translated(pos()));
+    }
+
+  private:
+    Presenter& presenter_;
+};
+
+Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
     : surface_(surface), window_(window), cover_(cover) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        view_ = new SurfaceView(*this, window);
+        direct_ = X11Presentation::Create(view_);
+        if (direct_ == nullptr) {
+            delete view_;
+            view_ = nullptr;
+        } else {
+            X11Presentation* direct = direct_.get();
+            surface_.SetImageMaker([direct](QSize size) { return direct->NewImage(size); });
+            window.installEventFilter(this);
+            if (cover != nullptr) {
+                cover->installEventFilter(this);
+            }
+            PlaceView();
+        }
+    }
     clock_.start();
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -68,31 +111,81 @@ Presenter::Presenter(Surface& surface, QWidget& window, const QWidget* cover)
     interval_ = static_cast<int>(std::ceil(1000.0 / (refresh > 1.0 ? refresh : 60.0)));
 }
 
-void Presenter::Request() {
-    if (timer_.isActive()) {
-        return;
-    }
+void Presenter::Request(int nextFrameMs) {
     const qint64 since = clock_.elapsed() - lastPresent_;
     if (since >= interval_) {
         PresentNow();
-    } else {
-        timer_.start(static_cast<int>(interval_ - since));
+    } else if (!timer_.isActive()) {
+        timer_.start(static_cast<int>(interval_ - since) + std::max(nextFrameMs, 0));
+    }
+}
+
+Presenter::~Presenter() {
+    // The surface outlives the presenter: should it change size later, its pixels go to ordinary
+    // memory.
+    if (direct_ != nullptr) {
+        surface_.SetImageMaker(nullptr);
     }
 }
 
 void Presenter::PresentNow() {
+    timer_.stop();
     lastPresent_ = clock_.elapsed();
     QRegion changed = surface_.Changes().Take();
     if (cover_ != nullptr) {
         changed -= QRegion(cover_->geometry());
     }
-    if (!changed.isEmpty()) {
-        window_.update(changed);
+    if (changed.isEmpty()) {
+        return;
     }
+    if (direct_ != nullptr) {
+        // Nothing reaches an unmapped window; its first exposure shows it all.
+        const QRect view = view_->geometry();
+        if (view_->isVisible()) {
+            direct_->Show(surface_.image(), changed & view, view.topLeft());
+        }
+        changed -= view;
+        if (changed.isEmpty()) {
+            return;
+        }
+    }
+    window_.update(changed);
+}
+
+void Presenter::PlaceView() {
+    // Below a control that lies along the whole top edge: Qt's buffer holds that band anyway,
+    // and the control stays above the surface without a window of its own. Whatever of the
+    // window the view leaves free, the window's paint event shows.
+    QRect rect = window_.rect();
+    if (cover_ != nullptr && cover_->isVisibleTo(&window_) && cover_->y() <= 0) {
+        rect.setTop(std::min(cover_->geometry().bottom() + 1, rect.bottom() + 1));
+    }
+    view_->setGeometry(rect);
+}
+
+void Presenter::ShowDirectly(const QRegion& region) {
+    if (!firstPaintDone_) {
+        firstPaintDone_ = true;
+        ReportFirstFrame();
+    }
+    direct_->Show(surface_.image(), region, view_->pos());
+}
+
+bool Presenter::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == &window_ && type == QEvent::UpdateRequest) {
+        // The window is brought up to date (a repaint before the screen is read, say): so is
+        // the surface.
+        PresentNow();
+    } else if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show ||
+               type == QEvent::Hide) {
+        PlaceView();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Presenter::Paint(QPaintEvent* event) {
-    if (!firstPaintDone_) {
+    if (!firstPaintDone_ && direct_ == nullptr) {
         firstPaintDone_ = true;
         ReportFirstFrame();
     }

@@ -2,33 +2,59 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QRegion>
 #include <QTimer>
+#include <memory>
 
 class QPaintEvent;
 class QWidget;
 class Surface;
+class X11Presentation;
 
 // Shows the drawing surface in its window: only the parts that changed, at most once per display
 // refresh, however often the scene asks.
+//
+// On X11 the surface is shown straight from its own memory, which the display server shares, in
+// a child window of its own below the menu bar: no second screen-sized copy in Qt's window buffer
+// and no copying of pixels on each frame. Elsewhere (Wayland, a scaled screen), and for any part
+// of the window that child leaves free, the window's paint event copies the changed parts into
+// Qt's window buffer.
 class Presenter : public QObject {
     Q_OBJECT
   public:
     // cover: a child of the window that lies over the surface for good (the menu bar); what it
     // covers is never shown again from the surface.
-    Presenter(Surface& surface, QWidget& window, const QWidget* cover = nullptr);
+    Presenter(Surface& surface, QWidget& window, QWidget* cover = nullptr);
+    ~Presenter() override;
 
     // The surface has new pixels to show: presents now, or after the rest of the display
-    // refresh interval when the last present was more recent than that.
-    void Request();
+    // refresh interval when the last present was more recent than that. nextFrameMs > 0: the
+    // snowfall's next frame asks again within that time, and the pixels wait for it, so presents
+    // fall on frames and wake nothing up; only should that frame not come (a modal dialog holds
+    // the snowfall) are they shown that much later on their own.
+    void Request(int nextFrameMs = 0);
     // The window's paint event: copies the surface into the parts of the window it names.
     void Paint(QPaintEvent* event);
+    // Whether the surface is shown straight from its own memory.
+    bool ShowsDirectly() const { return direct_ != nullptr; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    class SurfaceView;
     void PresentNow();
+    // Puts the surface's child window over all of the window but a band along the top edge
+    // that the cover takes.
+    void PlaceView();
+    // Shows the region of the surface (in its coordinates) in its own child window.
+    void ShowDirectly(const QRegion& region);
 
     Surface& surface_;
     QWidget& window_;
     const QWidget* cover_;
+    std::unique_ptr<X11Presentation> direct_;
+    SurfaceView* view_ = nullptr;
     QElapsedTimer clock_;
     QTimer timer_;
     qint64 lastPresent_ = -1000000;

@@ -1,0 +1,218 @@
+#include "platform/x11_presentation.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+struct X11Presentation::Connection {
+    xcb_connection_t* xcb = nullptr;
+    xcb_gcontext_t gc = 0;
+    size_t maxPutBytes = 0;
+    uint8_t depth = 24;
+    // The shared segment of each live picture made by NewImage, by its first pixel.
+    std::vector<std::pair<const uchar*, xcb_shm_seg_t>> segments;
+
+    xcb_shm_seg_t SegmentOf(const uchar* pixels) const {
+        for (const auto& [first, segment] : segments) {
+            if (first == pixels) {
+                return segment;
+            }
+        }
+        return 0;
+    }
+};
+
+namespace {
+using Connection = X11Presentation::Connection;
+
+// What an image in shared memory keeps until its last copy is gone.
+struct SharedPixels {
+    std::shared_ptr<Connection> connection;
+    xcb_shm_seg_t segment;
+    void* address;
+};
+
+void ReleaseSharedPixels(void* info) {
+    auto* pixels = static_cast<SharedPixels*>(info);
+    Connection& c = *pixels->connection;
+    auto& list = c.segments;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const auto& entry) { return entry.second == pixels->segment; }),
+               list.end());
+    // Without the application the connection is closed, and the server has let go already.
+    if (QGuiApplication::instance() != nullptr) {
+        xcb_shm_detach(c.xcb, pixels->segment);
+        xcb_flush(c.xcb);
+    }
+    shmdt(pixels->address);
+    delete pixels;
+}
+
+bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window, uint8_t* depth) {
+    const xcb_setup_t* setup = xcb_get_setup(xcb);
+    // QImage::Format_RGB32 is 0xffRRGGBB in host order; X must take pixels the same way.
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+        return false;
+    }
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window), nullptr);
+    bool fits = false;
+    if (attributes != nullptr && geometry != nullptr &&
+        (geometry->depth == 24 || geometry->depth == 32)) {
+        *depth = geometry->depth;
+        bool formatFits = false;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
+            if (f.data->depth == geometry->depth) {
+                formatFits = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+            }
+        }
+        bool visualFits = false;
+        for (auto s = xcb_setup_roots_iterator(setup); s.rem > 0; xcb_screen_next(&s)) {
+            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem > 0;
+                 xcb_depth_next(&d)) {
+                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0;
+                     xcb_visualtype_next(&v)) {
+                    if (v.data->visual_id == attributes->visual) {
+                        visualFits = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                                     v.data->red_mask == 0xff0000u &&
+                                     v.data->green_mask == 0xff00u && v.data->blue_mask == 0xffu;
+                    }
+                }
+            }
+        }
+        fits = formatFits && visualFits;
+    }
+    std::free(attributes);
+    std::free(geometry);
+    return fits;
+}
+}  // namespace
+
+std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr || window == nullptr ||
+        window->devicePixelRatioF() != 1.0) {
+        return nullptr;
+    }
+    auto connection = std::make_shared<Connection>();
+    connection->xcb = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (!LooksLikeRgb32(connection->xcb, id, &connection->depth)) {
+        return nullptr;
+    }
+    xcb_connection_t* xcb = connection->xcb;
+    connection->gc = xcb_generate_id(xcb);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(xcb, connection->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    connection->maxPutBytes =
+        size_t{xcb_get_maximum_request_length(xcb)} * 4 - sizeof(xcb_put_image_request_t);
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(xcb, &xcb_shm_id);
+    return std::unique_ptr<X11Presentation>(
+        new X11Presentation(std::move(connection), id, shm != nullptr && shm->present != 0));
+}
+
+X11Presentation::X11Presentation(std::shared_ptr<Connection> connection, unsigned window,
+                                 bool sharesMemory)
+    : connection_(std::move(connection)), window_(window), sharesMemory_(sharesMemory) {}
+
+X11Presentation::~X11Presentation() {
+    if (QGuiApplication::instance() != nullptr) {
+        xcb_free_gc(connection_->xcb, connection_->gc);
+        xcb_flush(connection_->xcb);
+    }
+}
+
+QImage X11Presentation::NewImage(QSize size) {
+    if (size.isEmpty()) {
+        return {};
+    }
+    if (sharesMemory_) {
+        const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        void* address = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+        xcb_connection_t* xcb = connection_->xcb;
+        xcb_shm_seg_t segment = 0;
+        bool attached = false;
+        if (address != reinterpret_cast<void*>(-1)) {
+            segment = xcb_generate_id(xcb);
+            // The server only reads the pixels.
+            xcb_generic_error_t* error =
+                xcb_request_check(xcb, xcb_shm_attach_checked(xcb, segment, id, 1));
+            attached = error == nullptr;
+            std::free(error);
+        }
+        if (id >= 0) {
+            // Marked for removal now: the segment goes once both sides have let go of it.
+            shmctl(id, IPC_RMID, nullptr);
+        }
+        if (attached) {
+            auto* pixels = new SharedPixels{connection_, segment, address};
+            connection_->segments.emplace_back(static_cast<const uchar*>(address), segment);
+            return QImage(static_cast<uchar*>(address), size.width(), size.height(),
+                          size.width() * 4, QImage::Format_RGB32, ReleaseSharedPixels, pixels);
+        }
+        if (address != reinterpret_cast<void*>(-1)) {
+            shmdt(address);
+        }
+        // A server that cannot share memory with us (on another machine, say) never will.
+        sharesMemory_ = false;
+    }
+    return QImage(size, QImage::Format_RGB32);
+}
+
+void X11Presentation::Show(const QImage& picture, const QRegion& region, QPoint origin) {
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
+        return;
+    }
+    Connection& c = *connection_;
+    const xcb_shm_seg_t segment = c.SegmentOf(picture.constBits());
+    const QRect bounds = picture.rect();
+    for (const QRect& r : region) {
+        const QRect rect = r.intersected(bounds);
+        if (rect.isEmpty()) {
+            continue;
+        }
+        const QPoint to = rect.topLeft() - origin;
+        if (segment != 0) {
+            xcb_shm_put_image(
+                c.xcb, window_, c.gc, static_cast<uint16_t>(picture.bytesPerLine() / 4),
+                static_cast<uint16_t>(picture.height()), static_cast<uint16_t>(rect.x()),
+                static_cast<uint16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
+                static_cast<uint16_t>(rect.height()), static_cast<int16_t>(to.x()),
+                static_cast<int16_t>(to.y()), c.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+        } else {
+            PutPixels(picture, rect, to);
+        }
+    }
+    xcb_flush(c.xcb);
+}
+
+void X11Presentation::PutPixels(const QImage& picture, const QRect& rect, QPoint to) {
+    Connection& c = *connection_;
+    const size_t rowBytes = size_t(rect.width()) * 4;
+    const int rowsPerPut = std::max(1, static_cast<int>(c.maxPutBytes / rowBytes));
+    std::vector<uint8_t> rows;
+    for (int top = rect.top(); top <= rect.bottom(); top += rowsPerPut) {
+        const int count = std::min(rowsPerPut, rect.bottom() + 1 - top);
+        rows.resize(rowBytes * size_t(count));
+        for (int row = 0; row < count; ++row) {
+            std::memcpy(rows.data() + rowBytes * size_t(row),
+                        picture.constScanLine(top + row) + size_t(rect.x()) * 4, rowBytes);
+        }
+        xcb_put_image(c.xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, c.gc,
+                      static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(count),
+                      static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y() + top - rect.top()),
+                      0, c.depth, static_cast<uint32_t>(rows.size()), rows.data());
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QSize>
+#include <QWidget>
+#include <memory>
+
+// Shows a picture in a window of an X11 display straight from the picture's own memory, without
+// the copy that Qt's window buffer would hold: the picture's pixels live in memory shared with
+// the display server (MIT-SHM), so a changed rectangle costs one small request and no copying on
+// our side. Where the server cannot share memory (a display on another machine), the rectangles'
+// pixels travel in the requests instead.
+class X11Presentation {
+  public:
+    // For a native window of the program. Null when the program does not run on X11, or when the
+    // window does not show 32-bit pixels as QImage::Format_RGB32 holds them (then Qt's own window
+    // buffer has to do the work).
+    static std::unique_ptr<X11Presentation> Create(QWidget* window);
+    ~X11Presentation();
+    X11Presentation(const X11Presentation&) = delete;
+    X11Presentation& operator=(const X11Presentation&) = delete;
+
+    // A new picture of that size (QImage::Format_RGB32, contents undefined) in memory the
+    // display server reads directly, where it can. The memory goes back to the system once the
+    // last copy of the image is gone.
+    QImage NewImage(QSize size);
+    // Shows the parts of the picture that the region names (in the picture's coordinates), with
+    // the picture's point origin at the window's top-left corner, and sends the requests on their
+    // way. The picture may be any RGB32 image; one made by NewImage costs no copying, and the
+    // server reads its pixels when it handles the request: a pixel changed before then shows
+    // its new value, and is shown again anyway by the next request that names it.
+    void Show(const QImage& picture, const QRegion& region, QPoint origin = QPoint());
+    // Whether NewImage gives shared memory.
+    bool SharesMemory() const { return sharesMemory_; }
+
+    struct Connection;
+
+  private:
+    X11Presentation(std::shared_ptr<Connection> connection, unsigned window, bool sharesMemory);
+    void PutPixels(const QImage& picture, const QRect& rect, QPoint to);
+
+    std::shared_ptr<Connection> connection_;
+    unsigned window_;
+    bool sharesMemory_;
+};

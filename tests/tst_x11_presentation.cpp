@@ -1,0 +1,130 @@
+// Showing pictures on X11 straight from their memory, on a real X server.
+#include <QFile>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/x11_presentation.h"
+
+namespace {
+// A window whose pixels only the presentation draws.
+class Bare : public QWidget {
+  public:
+    Bare() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(0, 0, 200, 100);
+    }
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+QImage WindowPixels(const QWidget& window) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Shared memory segments of exactly that size, as the kernel lists them.
+int SegmentsOfSize(qsizetype bytes) {
+    QFile list(QStringLiteral("/proc/sysvipc/shm"));
+    if (!list.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    int count = 0;
+    list.readLine();  // the heading
+    while (!list.atEnd()) {
+        const QList<QByteArray> fields = list.readLine().simplified().split(' ');
+        if (fields.size() > 3 && fields[3].toLongLong() == bytes) {
+            ++count;
+        }
+    }
+    return count;
+}
+}  // namespace
+
+class TstX11Presentation : public QObject {
+    Q_OBJECT
+  private slots:
+    void showsExactlyTheRegion_data();
+    void showsExactlyTheRegion();
+    void sharedMemoryGoesWithTheImage();
+};
+
+void TstX11Presentation::showsExactlyTheRegion_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QPoint>("origin");  // the picture's point at the window's top-left corner
+    QTest::newRow("picture in shared memory") << true << QPoint();
+    QTest::newRow("picture in ordinary memory") << false << QPoint();
+    QTest::newRow("shared, window below a band") << true << QPoint(0, 27);
+    QTest::newRow("ordinary, window below a band") << false << QPoint(0, 27);
+}
+
+void TstX11Presentation::showsExactlyTheRegion() {
+    QFETCH(bool, shared);
+    QFETCH(QPoint, origin);
+    Bare window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto presentation = X11Presentation::Create(&window);
+    QVERIFY(presentation != nullptr);
+    QVERIFY(presentation->SharesMemory());  // Xvfb shares memory
+
+    const QSize size = window.size() + QSize(origin.x(), origin.y());
+    QImage picture = shared ? presentation->NewImage(size) : QImage(size, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    presentation->Show(picture, QRegion(picture.rect()), origin);
+    // The server reads shared pixels when it handles the request: wait for it before changing
+    // them.
+    WindowPixels(window);
+    const QRgb colour = qRgb(0x33, 0x66, 0x99);
+    picture.fill(colour);
+    // Two rectangles; the second reaches past the picture's right edge.
+    const QRegion region = QRegion(10, 30, 30, 20) + QRegion(100, 50, 150, 20);
+    presentation->Show(picture, region, origin);
+
+    const QImage shown = WindowPixels(window);
+    QCOMPARE(shown.size(), window.size());
+    int inside = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool in = region.contains(QPoint(x, y) + origin);
+            inside += in ? 1 : 0;
+            QCOMPARE(shown.pixel(x, y) & 0xffffffu, (in ? colour : qRgb(0, 0, 0)) & 0xffffffu);
+        }
+    }
+    QCOMPARE(inside, 30 * 20 + 100 * 20);  // the part past the edge is not shown
+}
+
+void TstX11Presentation::sharedMemoryGoesWithTheImage() {
+    Bare window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto presentation = X11Presentation::Create(&window);
+    QVERIFY(presentation != nullptr);
+    const QSize size(123, 45);  // a size no other segment has
+    const qsizetype bytes = qsizetype{size.width()} * size.height() * 4;
+    const int before = SegmentsOfSize(bytes);
+    QVERIFY(before >= 0);
+    {
+        QImage picture = presentation->NewImage(size);
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(SegmentsOfSize(bytes), before + 1);
+        const QImage copy = picture;  // copies share the pixels until the last one goes
+        picture = QImage();
+        QCOMPARE(SegmentsOfSize(bytes), before + 1);
+    }
+    // The server lets go once it has read the detach request; a read-back waits for that.
+    WindowPixels(window);
+    QCOMPARE(SegmentsOfSize(bytes), before);
+}
+
+QTEST_MAIN(TstX11Presentation)
+#include "tst_x11_presentation.moc"
