@@ -114,6 +114,7 @@ class TstCommands : public QObject {
     void failedSnapshotShowsAnErrorOnly_data();
     void failedSnapshotShowsAnErrorOnly();
     void snapshotIsTheWindowWhereTheScreenCannotBeRead();
+    void snapshotKeepsNoPictureButPicTemps();
 };
 
 void TstCommands::snapshotFileName_data() {
@@ -371,6 +372,41 @@ void TstCommands::snapshotIsTheWindowWhereTheScreenCannotBeRead() {
     QCOMPARE(saved.pixel(kExitLabel.center() * ratio), kBlue);
     QCOMPARE(saved.pixel(QPoint(120, 115) * ratio), qRgb(0, 255, 0));
     QCOMPARE(saved.pixel(QPoint(250, 150) * ratio), qRgb(0, 0, 0));
+}
+
+// A snapshot leaves one screen-sized picture behind, the one picTemp holds, and that is the
+// capture itself rather than a copy; the next snapshot releases it.
+void TstCommands::snapshotKeepsNoPictureButPicTemps() {
+    QTemporaryDir dir;
+    ScreenWindow window;
+    int alive = 0;
+    QList<const uchar*> captured;
+    const auto capture = [&] {
+        const QSize size(640, 480);
+        auto* pixels = new uchar[size_t(size.width()) * 4 * size_t(size.height())];
+        ++alive;
+        captured.append(pixels);
+        QImage picture(
+            pixels, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
+            [](void* info) { --*static_cast<int*>(info); }, &alive);
+        picture.fill(kRed);
+        // The cleanup runs when the last copy of the picture goes; it only counts, and the
+        // memory is freed at the end of the test.
+        return picture;
+    };
+    PictureBox picTemp;
+    MessageRecorder recorder;
+    for (int snapshot = 1; snapshot <= 3; ++snapshot) {
+        commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment.addSecs(snapshot), capture);
+        QCOMPARE(recorder.messages.size(), snapshot);
+        QVERIFY(recorder.messages.last().startsWith(kSuccess));
+        QCOMPARE(alive, 1);
+        QCOMPARE(picTemp.Picture().constBits(), captured.last());
+        QVERIFY(picTemp.Picture().isDetached());  // no one else holds it
+    }
+    for (const uchar* pixels : captured) {
+        delete[] pixels;
+    }
 }
 
 QTEST_MAIN(TstCommands)
