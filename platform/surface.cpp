@@ -41,15 +41,23 @@ void Surface::Resize(int width, int height) {
     }
     QImage next;
     if (width > 0 && height > 0) {
-        next = makeImage_ ? makeImage_(QSize(width, height)) : QImage();
-        if (next.size() != QSize(width, height) || next.format() != QImage::Format_RGB32) {
-            next = QImage(width, height, QImage::Format_RGB32);
+        const QSize size(width, height);
+        next = makeImage_ ? makeImage_(size) : QImage();
+        // A maker's image comes black; ordinary memory is blackened where the old pixels do not
+        // reach.
+        const bool black = next.size() == size && next.format() == QImage::Format_RGB32;
+        if (!black) {
+            next = QImage(size, QImage::Format_RGB32);
         }
-        next.fill(0xff000000u);
+        QPainter p(&next);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
         if (!image_.isNull()) {
-            QPainter p(&next);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(0, 0, image_);
+        }
+        if (!black) {
+            for (const QRect& rest : QRegion(next.rect()) - QRegion(image_.rect())) {
+                p.fillRect(rest, QColor(0, 0, 0));
+            }
         }
     }
     image_ = std::move(next);

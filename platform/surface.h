@@ -26,8 +26,11 @@ class Surface {
     // Changes the size; what lies inside both sizes stays, new area is black.
     void Resize(int width, int height);
     // Makes the pixel memory of every later size: ordinary memory unless a window that shows
-    // the surface gives images of its own kind (memory shared with a display server, say). The
-    // pixels move into such an image at once; without a maker they stay where they are.
+    // the surface gives images of its own kind (memory shared with a display server, say). A
+    // maker returns a black QImage::Format_RGB32 picture of the size asked for; its black may
+    // be all bits zero where the window shows no alpha, which saves writing fresh pages (Point
+    // reads both as 0). The pixels move into such an image at once; without a maker they stay
+    // where they are.
     using ImageMaker = std::function<QImage(QSize)>;
     void SetImageMaker(ImageMaker maker);
 

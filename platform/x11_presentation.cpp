@@ -67,8 +67,7 @@ bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window, uint8_t* depth) 
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window), nullptr);
     bool fits = false;
-    if (attributes != nullptr && geometry != nullptr &&
-        (geometry->depth == 24 || geometry->depth == 32)) {
+    if (attributes != nullptr && geometry != nullptr && geometry->depth == 24) {
         *depth = geometry->depth;
         bool formatFits = false;
         for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
@@ -168,7 +167,9 @@ QImage X11Presentation::NewImage(QSize size) {
         // A server that cannot share memory with us (on another machine, say) never will.
         sharesMemory_ = false;
     }
-    return QImage(size, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
 }
 
 void X11Presentation::Show(const QImage& picture, const QRegion& region, QPoint origin) {

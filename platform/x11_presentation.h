@@ -14,16 +14,17 @@
 class X11Presentation {
   public:
     // For a native window of the program. Null when the program does not run on X11, or when the
-    // window does not show 32-bit pixels as QImage::Format_RGB32 holds them (then Qt's own window
-    // buffer has to do the work).
+    // window is not a 24-bit one that takes 32-bit pixels as QImage::Format_RGB32 holds them
+    // (then Qt's own window buffer has to do the work). Such a window shows no alpha: the top
+    // byte of each pixel does not matter.
     static std::unique_ptr<X11Presentation> Create(QWidget* window);
     ~X11Presentation();
     X11Presentation(const X11Presentation&) = delete;
     X11Presentation& operator=(const X11Presentation&) = delete;
 
-    // A new picture of that size (QImage::Format_RGB32, contents undefined) in memory the
-    // display server reads directly, where it can. The memory goes back to the system once the
-    // last copy of the image is gone.
+    // A new black picture of that size (QImage::Format_RGB32) in memory the display server reads
+    // directly, where it can: fresh shared memory, all bits zero, which the window shows as
+    // black. The memory goes back to the system once the last copy of the image is gone.
     QImage NewImage(QSize size);
     // Shows the parts of the picture that the region names (in the picture's coordinates), with
     // the picture's point origin at the window's top-left corner, and sends the requests on their

@@ -16,6 +16,7 @@ class TstSurface : public QObject {
     void printDrawsOnlyGlyphsInForeColour();
     void paintingAfterACopyKeepsTheSurfaceLive();
     void changedRegionCoversEveryChangedPixel();
+    void resizeKeepsWhatBothSizesShare();
     void pixelsLiveInTheMakersImages();
     void changedTilesAcrossWords_data();
     void changedTilesAcrossWords();
@@ -163,6 +164,23 @@ void TstSurface::changedRegionCoversEveryChangedPixel() {
     QCOMPARE(surface.Changes().Take(), QRegion(0, 0, 100, 50));
 }
 
+void TstSurface::resizeKeepsWhatBothSizesShare() {
+    Surface surface(30, 20);
+    surface.PSet(29, 19, 255);
+    surface.PSet(3, 4, 65280);
+    surface.Resize(40, 25);
+    QCOMPARE(surface.Point(29, 19), 255);
+    QCOMPARE(surface.Point(3, 4), 65280);
+    // The new area, right of and below the old picture, is opaque black.
+    for (const QPoint p : {QPoint(35, 2), QPoint(5, 22), QPoint(39, 24), QPoint(30, 20)}) {
+        QCOMPARE(surface.image().pixel(p), qRgb(0, 0, 0));
+    }
+    QCOMPARE(surface.image().pixel(28, 18), qRgb(0, 0, 0));
+    surface.Resize(10, 10);
+    QCOMPARE(surface.Point(3, 4), 65280);
+    QCOMPARE(surface.Point(29, 19), -1);
+}
+
 // A window that shows the surface from memory of its own kind hands the surface its images; the
 // surface must draw in exactly those pixels, or the window shows stale ones.
 void TstSurface::pixelsLiveInTheMakersImages() {
@@ -171,7 +189,7 @@ void TstSurface::pixelsLiveInTheMakersImages() {
     QList<const uchar*> made;
     surface.SetImageMaker([&](QSize size) {
         QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::blue);
+        image.fill(0);  // black as a window without alpha shows it
         made.append(image.constBits());
         return image;
     });
