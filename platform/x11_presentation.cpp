@@ -114,8 +114,11 @@ std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
     connection->gc = xcb_generate_id(xcb);
     const uint32_t noExposures = 0;
     xcb_create_gc(xcb, connection->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    // Requests of up to 256 KB: large enough that a whole screen takes few of them, small enough
+    // that the rows copied for one stay out of the way (the server may take much more).
     connection->maxPutBytes =
-        size_t{xcb_get_maximum_request_length(xcb)} * 4 - sizeof(xcb_put_image_request_t);
+        std::min(size_t{xcb_get_maximum_request_length(xcb)} * 4, size_t{256} << 10) -
+        sizeof(xcb_put_image_request_t);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(xcb, &xcb_shm_id);
     return std::unique_ptr<X11Presentation>(
         new X11Presentation(std::move(connection), id, shm != nullptr && shm->present != 0));

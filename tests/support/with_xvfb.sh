@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb of the given size and stops the server afterwards.
-# Usage: with_xvfb.sh [--wm WINDOW_MANAGER] WIDTHxHEIGHT[,WIDTHxHEIGHT...] command [args...]
+# Usage: with_xvfb.sh [--wm WINDOW_MANAGER] [--no-shared-memory] WIDTHxHEIGHT[,WIDTHxHEIGHT...] command [args...]
 # The server picks a free display number itself (-displayfd), so tests started at the same
 # moment never share a server.
 # Several sizes make screens side by side, left to right, the first one primary: one X screen
 # that wide, split into RandR monitors (Xvfb's own +xinerama puts every screen at 0,0). --wm
 # starts that window manager and waits until it manages the screen. The command finds the
-# server's process id in DRIFTMERE_XVFB_PID (to read its CPU time, say).
+# server's process id in DRIFTMERE_XVFB_PID (to read its CPU time, say). --no-shared-memory
+# starts the server without the MIT-SHM extension, as a display on another machine is.
 set -u
 wm=""
-if [ "${1:-}" = "--wm" ]; then
-    wm=$2
-    shift 2
-fi
+server_args=()
+while true; do
+    case "${1:-}" in
+    --wm)
+        wm=$2
+        shift 2
+        ;;
+    --no-shared-memory)
+        server_args+=(-extension MIT-SHM)
+        shift
+        ;;
+    *) break ;;
+    esac
+done
 IFS=, read -r -a sizes <<<"$1"
 shift
 width=0
@@ -28,7 +39,8 @@ done
 fifo_dir=$(mktemp -d)
 trap 'rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/display"
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$fifo_dir/display" \
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset "${server_args[@]}" \
+    3>"$fifo_dir/display" \
     >/dev/null 2>&1 &
 xvfb=$!
 export DRIFTMERE_XVFB_PID=$xvfb
