@@ -175,19 +175,19 @@ QImage X11Presentation::NewImage(QSize size) {
     return image;
 }
 
-void X11Presentation::Show(const QImage& picture, const QRegion& region, QPoint origin) {
+void X11Presentation::Show(const QImage& picture, const QRegion& region, const QRect& part) {
     if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
         return;
     }
     Connection& c = *connection_;
     const xcb_shm_seg_t segment = c.SegmentOf(picture.constBits());
-    const QRect bounds = picture.rect();
+    const QRect bounds = picture.rect().intersected(part);
     for (const QRect& r : region) {
         const QRect rect = r.intersected(bounds);
         if (rect.isEmpty()) {
             continue;
         }
-        const QPoint to = rect.topLeft() - origin;
+        const QPoint to = rect.topLeft() - part.topLeft();
         if (segment != 0) {
             xcb_shm_put_image(
                 c.xcb, window_, c.gc, static_cast<uint16_t>(picture.bytesPerLine() / 4),

@@ -26,12 +26,12 @@ class X11Presentation {
     // directly, where it can: fresh shared memory, all bits zero, which the window shows as
     // black. The memory goes back to the system once the last copy of the image is gone.
     QImage NewImage(QSize size);
-    // Shows the parts of the picture that the region names (in the picture's coordinates), with
-    // the picture's point origin at the window's top-left corner, and sends the requests on their
-    // way. The picture may be any RGB32 image; one made by NewImage costs no copying, and the
-    // server reads its pixels when it handles the request: a pixel changed before then shows
-    // its new value, and is shown again anyway by the next request that names it.
-    void Show(const QImage& picture, const QRegion& region, QPoint origin = QPoint());
+    // The window shows the part of the picture given (its top-left corner at the window's);
+    // shows there what the region names (in the picture's coordinates) and sends the requests
+    // on their way. The picture may be any RGB32 image; one made by NewImage costs no copying,
+    // and the server reads its pixels when it handles the request: a pixel changed before then
+    // shows its new value, and is shown again anyway by the next request that names it.
+    void Show(const QImage& picture, const QRegion& region, const QRect& part);
     // Whether NewImage gives shared memory.
     bool SharesMemory() const { return sharesMemory_; }
 

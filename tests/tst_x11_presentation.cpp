@@ -80,7 +80,7 @@ void TstX11Presentation::showsExactlyTheRegion() {
     const QSize size = window.size() + QSize(origin.x(), origin.y());
     QImage picture = shared ? presentation->NewImage(size) : QImage(size, QImage::Format_RGB32);
     picture.fill(Qt::black);
-    presentation->Show(picture, QRegion(picture.rect()), origin);
+    presentation->Show(picture, QRegion(picture.rect()), QRect(origin, window.size()));
     // The server reads shared pixels when it handles the request: wait for it before changing
     // them.
     WindowPixels(window);
@@ -88,7 +88,7 @@ void TstX11Presentation::showsExactlyTheRegion() {
     picture.fill(colour);
     // Two rectangles; the second reaches past the picture's right edge.
     const QRegion region = QRegion(10, 30, 30, 20) + QRegion(100, 50, 150, 20);
-    presentation->Show(picture, region, origin);
+    presentation->Show(picture, region, QRect(origin, window.size()));
 
     const QImage shown = WindowPixels(window);
     QCOMPARE(shown.size(), window.size());

@@ -132,7 +132,7 @@ void Presenter::PresentNow() {
     timer_.stop();
     lastPresent_ = clock_.elapsed();
     QRegion changed = surface_.Changes().Take();
-    if (cover_ != nullptr) {
+    if (cover_ != nullptr && direct_ == nullptr) {
         changed -= QRegion(cover_->geometry());
     }
     if (changed.isEmpty()) {
@@ -140,14 +140,13 @@ void Presenter::PresentNow() {
     }
     if (direct_ != nullptr) {
         // Nothing reaches an unmapped window; its first exposure shows it all.
-        const QRect view = view_->geometry();
         if (view_->isVisible()) {
-            direct_->Show(surface_.image(), changed & view, view.topLeft());
+            direct_->Show(surface_.image(), changed, view_->geometry());
         }
-        changed -= view;
-        if (changed.isEmpty()) {
+        if (uncovered_.isEmpty()) {
             return;
         }
+        changed &= uncovered_;
     }
     window_.update(changed);
 }
@@ -161,6 +160,10 @@ void Presenter::PlaceView() {
         rect.setTop(std::min(cover_->geometry().bottom() + 1, rect.bottom() + 1));
     }
     view_->setGeometry(rect);
+    uncovered_ = QRegion(window_.rect()) - rect;
+    if (cover_ != nullptr) {
+        uncovered_ -= cover_->geometry();
+    }
 }
 
 void Presenter::ShowDirectly(const QRegion& region) {
@@ -168,7 +171,7 @@ void Presenter::ShowDirectly(const QRegion& region) {
         firstPaintDone_ = true;
         ReportFirstFrame();
     }
-    direct_->Show(surface_.image(), region, view_->pos());
+    direct_->Show(surface_.image(), region, view_->geometry());
 }
 
 bool Presenter::eventFilter(QObject* watched, QEvent* event) {

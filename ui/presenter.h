@@ -55,6 +55,8 @@ class Presenter : public QObject {
     const QWidget* cover_;
     std::unique_ptr<X11Presentation> direct_;
     SurfaceView* view_ = nullptr;
+    // What of the window neither the surface's child window nor the cover takes.
+    QRegion uncovered_;
     QElapsedTimer clock_;
     QTimer timer_;
     qint64 lastPresent_ = -1000000;
