@@ -153,6 +153,50 @@ dm_mb() {
     awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'
 }
 
+# The centre of the menu bar's "保存画面", in screen pixels (the window covers the screen).
+# shellcheck disable=SC2034  # for the scripts that source this file
+dm_label_save=(251 15)
+
+# Moves the pointer to a point of the screen and clicks a button there (the left one unless
+# given).
+dm_click() { xdotool mousemove "$1" "$2" sleep 0.03 click "${3:-1}"; }
+
+# True while a window with that name is shown.
+dm_window_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
+# Waits up to the given seconds until a window with that name is shown (or, with "gone",
+# hidden); gives up at once when the program dm_pid has ended.
+dm_wait_window() {
+    local name=$1 want=$2 limit=$(($(dm_now_ms) + $3 * 1000))
+    while [ "$(dm_now_ms)" -lt "$limit" ]; do
+        if dm_window_shown "$name"; then
+            [ "$want" = shown ] && return 0
+        else
+            [ "$want" = gone ] && return 0
+        fi
+        dm_alive "$dm_pid" || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits up to the given seconds for the program's message box (提示) and closes it with Return.
+# The box takes the keyboard a moment after it is shown, so a key that came too early is given
+# again.
+dm_close_message_box() {
+    local attempt
+    dm_wait_window 提示 shown "$1" || return 1
+    for ((attempt = 0; attempt < 10; attempt++)); do
+        sleep 0.2
+        xdotool key Return
+        dm_wait_window 提示 gone 1 && return 0
+    done
+    return 1
+}
+
+# Four bytes of a file at an offset, as the od type given (u4, d4): a field of a BMP header.
+dm_bmp_field() { od -An -j "$2" -N 4 -t "$3" "$1" | tr -d ' '; }
+
 # "met" or "MISSED" for a figure against a goal of at most the given bound.
 dm_verdict() {
     awk -v value="$1" -v bound="$2" 'BEGIN { print (value <= bound) ? "met" : "MISSED" }'

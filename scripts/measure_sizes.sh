@@ -21,16 +21,6 @@ set -uo pipefail
 ms_self="$dm_root/scripts/measure_sizes.sh"
 ms_snapshots=3
 ms_starts=5
-ms_save_label=(251 15) # the centre of "保存画面" in the menu bar
-
-# Moves the pointer to a point of the screen and clicks the left button there.
-ms_click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
-
-# True while a window named "提示" (the program's message box) is shown.
-ms_box_shown() { xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1; }
-
-# Four bytes of a file at an offset, as the od type given (u4, d4).
-ms_bytes() { od -An -j "$2" -N 4 -t "$3" "$1" | tr -d ' '; }
 
 # The number of snapshots in a program folder that are written out completely: BMP files whose
 # header gives their own size and the screen's width and height.
@@ -38,9 +28,9 @@ ms_complete_snapshots() {
     local folder=$1 width=$2 height=$3 file count=0 h
     for file in "$folder"/Snow*.bmp; do
         { [ -f "$file" ] && [ "$(head -c 2 "$file")" = BM ]; } || continue
-        [ "$(ms_bytes "$file" 2 u4)" = "$(stat -c %s "$file")" ] || continue
-        h=$(ms_bytes "$file" 22 d4)
-        [ "$(ms_bytes "$file" 18 d4)" = "$width" ] && [ "${h#-}" = "$height" ] &&
+        [ "$(dm_bmp_field "$file" 2 u4)" = "$(stat -c %s "$file")" ] || continue
+        h=$(dm_bmp_field "$file" 22 d4)
+        [ "$(dm_bmp_field "$file" 18 d4)" = "$width" ] && [ "${h#-}" = "$height" ] &&
             count=$((count + 1))
     done
     echo "$count"
@@ -48,31 +38,24 @@ ms_complete_snapshots() {
 
 # Snapshot number N of the program dm_pid: clicks "保存画面", waits until N complete snapshots lie
 # in the program folder and the message box is shown, closes the box with Return and waits a
-# moment. The box takes the keyboard a moment after it is shown, so a key that came too early is
-# given again.
+# moment.
 ms_snapshot() {
-    local folder=$1 width=$2 height=$3 n=$4 deadline attempt
-    ms_click "${ms_save_label[@]}"
+    local folder=$1 width=$2 height=$3 n=$4 deadline
+    dm_click "${dm_label_save[@]}"
     deadline=$(($(dm_now_ms) + 30000))
-    until [ "$(ms_complete_snapshots "$folder" "$width" "$height")" -ge "$n" ] && ms_box_shown; do
+    until [ "$(ms_complete_snapshots "$folder" "$width" "$height")" -ge "$n" ] &&
+        dm_window_shown 提示; do
         if [ "$(dm_now_ms)" -ge "$deadline" ] || ! dm_alive "$dm_pid"; then
             echo "snapshot $n: no complete file or no message box within 30 s"
             return 1
         fi
         sleep 0.05
     done
-    for ((attempt = 0; attempt < 10; attempt++)); do
-        sleep 0.2
-        xdotool key Return
-        deadline=$(($(dm_now_ms) + 1000))
-        while ms_box_shown && [ "$(dm_now_ms)" -lt "$deadline" ]; do sleep 0.05; done
-        if ! ms_box_shown; then
-            sleep 0.5
-            return 0
-        fi
-    done
-    echo "snapshot $n: the message box did not close on Return"
-    return 1
+    if ! dm_close_message_box 1; then
+        echo "snapshot $n: the message box did not close on Return"
+        return 1
+    fi
+    sleep 0.5
 }
 
 # The result file of the size being measured, and what to remove at the end.

@@ -132,23 +132,10 @@ sampler=$!
 
 elapsed() { echo $((($(dm_now_ms) - launch) / 1000)); }
 rand() { echo $((RANDOM % ($2 - $1 + 1) + $1)); }
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-# Waits up to the given seconds until a window with that name is shown (or, with "gone", hidden).
-wait_window() {
-    local name=$1 want=$2 limit=$(($(dm_now_ms) + $3 * 1000))
-    while [ "$(dm_now_ms)" -lt "$limit" ]; do
-        if visible "$name"; then [ "$want" = shown ] && return 0; else [ "$want" = gone ] && return 0; fi
-        dm_alive "$dm_pid" || return 1
-        sleep 0.05
-    done
-    return 1
-}
-click() { xdotool mousemove "$1" "$2" sleep 0.03 click "${3:-1}"; }
 
 # The menu labels, by the centre of their rectangles.
 label_clear=(91 15)
 label_change=(168 15)
-label_save=(251 15)
 label_set=(332 15)
 label_time=(497 15)
 top=40 # strokes stay below the menu bar
@@ -171,34 +158,21 @@ stroke() {
     args+=(sleep 0.02 mouseup "$button")
     xdotool "${args[@]}"
 }
-dot() { click "$(rand 0 $((width - 1)))" "$(rand $top $((height - 1)))"; }
+dot() { dm_click "$(rand 0 $((width - 1)))" "$(rand $top $((height - 1)))"; }
 # Slow programs (sanitizer builds) get longer to show a window.
 patience=20
 
 # The settings dialog's "关闭" button, from the dialog's top-left corner.
 close_button=(277 91)
 settings_dialog() {
-    click "${label_set[@]}"
-    wait_window 参数设置 shown "$patience" || { fail "the settings dialog did not open"; return; }
+    dm_click "${label_set[@]}"
+    dm_wait_window 参数设置 shown "$patience" || { fail "the settings dialog did not open"; return; }
     sleep "0.$(rand 1 6)"
     local id X Y
     id=$(xdotool search --onlyvisible --name '^参数设置$' | head -n 1)
     eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^[XY]=')"
-    click $((X + close_button[0])) $((Y + close_button[1]))
-    wait_window 参数设置 gone "$patience" || fail "the settings dialog did not close on 关闭"
-}
-
-# Closes the message box with Return. The box takes the keyboard a moment after it is shown, so a
-# key that came too early is given again.
-close_message_box() {
-    local attempt
-    wait_window 提示 shown "$patience" || return 1
-    for ((attempt = 0; attempt < 10; attempt++)); do
-        sleep 0.2
-        xdotool key Return
-        wait_window 提示 gone 1 && return 0
-    done
-    return 1
+    dm_click $((X + close_button[0])) $((Y + close_button[1]))
+    dm_wait_window 参数设置 gone "$patience" || fail "the settings dialog did not close on 关闭"
 }
 
 snapshots=0
@@ -208,10 +182,13 @@ snapshot() {
     while [ $(($(dm_now_ms) - last_snapshot)) -lt 1100 ]; do sleep 0.1; done
     local before after
     before=$(find "$folder" -maxdepth 1 -name 'Snow*.bmp' | wc -l)
-    click "${label_save[@]}"
+    dm_click "${dm_label_save[@]}"
     last_snapshot=$(dm_now_ms)
     snapshots=$((snapshots + 1))
-    close_message_box || { fail "no confirmation after 保存画面, or it did not close on Return"; return; }
+    if ! dm_close_message_box "$patience"; then
+        fail "no confirmation after 保存画面, or it did not close on Return"
+        return
+    fi
     after=$(find "$folder" -maxdepth 1 -name 'Snow*.bmp' | wc -l)
     [ "$after" -gt "$before" ] || fail "snapshot $snapshots made no new file"
 }
@@ -225,8 +202,8 @@ act() {
 }
 
 # Every kind of input once at the start, so that everything is warm by the warm point.
-for action in stroke dot "click ${label_clear[*]}" "click ${label_change[*]}" \
-    "click ${label_time[*]}" settings_dialog snapshot stroke; do
+for action in stroke dot "dm_click ${label_clear[*]}" "dm_click ${label_change[*]}" \
+    "dm_click ${label_time[*]}" settings_dialog snapshot stroke; do
     # shellcheck disable=SC2086  # the action and its arguments
     act $action || break
 done
@@ -246,11 +223,11 @@ while [ ${#failures[@]} -eq 0 ] && [ "$(elapsed)" -lt "$seconds" ]; do
     elif [ "$pick" -lt 65 ]; then
         act dot
     elif [ "$pick" -lt 72 ]; then
-        act click "${label_clear[@]}"
+        act dm_click "${label_clear[@]}"
     elif [ "$pick" -lt 79 ]; then
-        act click "${label_change[@]}"
+        act dm_click "${label_change[@]}"
     elif [ "$pick" -lt 84 ]; then
-        act click "${label_time[@]}"
+        act dm_click "${label_time[@]}"
     elif [ "$pick" -lt 92 ] && [ "$modal_ok" -eq 1 ]; then
         act settings_dialog
     elif [ "$pick" -lt 96 ] && [ "$modal_ok" -eq 1 ]; then
@@ -293,7 +270,6 @@ elif [ ${#failures[@]} -eq 0 ]; then
 fi
 
 # Every file the run made is a valid BMP of the screen's size.
-bmp_field() { od -An -j "$2" -N 4 -t "$3" "$1" | tr -d ' '; }
 files=0
 for file in "$folder"/*; do
     name=$(basename "$file")
@@ -303,10 +279,10 @@ for file in "$folder"/*; do
         fail "$name is not a BMP file"
         continue
     fi
-    declared=$(bmp_field "$file" 2 u4)
+    declared=$(dm_bmp_field "$file" 2 u4)
     actual=$(stat -c %s "$file")
-    w=$(bmp_field "$file" 18 d4)
-    h=$(bmp_field "$file" 22 d4)
+    w=$(dm_bmp_field "$file" 18 d4)
+    h=$(dm_bmp_field "$file" 22 d4)
     [ "$declared" = "$actual" ] || fail "$name: its header gives $declared bytes, the file has $actual"
     if [ "$w" != "$width" ] || [ "${h#-}" != "$height" ]; then
         fail "$name: $w x ${h#-} pixels, the screen is $width x $height"
