@@ -39,6 +39,17 @@ void Surface::Resize(int width, int height) {
     if (width == width_ && height == height_ && !image_.isNull()) {
         return;
     }
+    Remake(width, height);
+}
+
+void Surface::SetImageMaker(ImageMaker maker) {
+    makeImage_ = std::move(maker);
+    if (!image_.isNull() && makeImage_) {
+        Remake(width_, height_);
+    }
+}
+
+void Surface::Remake(int width, int height) {
     QImage next;
     if (width > 0 && height > 0) {
         const QSize size(width, height);
@@ -62,19 +73,6 @@ void Surface::Resize(int width, int height) {
     }
     image_ = std::move(next);
     Attach();
-}
-
-void Surface::SetImageMaker(ImageMaker maker) {
-    makeImage_ = std::move(maker);
-    if (image_.isNull() || !makeImage_) {
-        return;
-    }
-    // Into the new memory, as a resize to the same size would do it.
-    const int width = width_;
-    const int height = height_;
-    width_ = 0;
-    height_ = 0;
-    Resize(width, height);
 }
 
 void Surface::SetForeColor(int32_t color) {

@@ -60,6 +60,7 @@ class Surface {
         return FromRgb(reinterpret_cast<const uint32_t*>(bits_ + y * stride_)[x]);
     }
     int32_t Point(float x, float y) const { return Point(Round(x), Round(y)); }
+
     // A straight segment in ForeColor and DrawWidth, without antialiasing.
     void Line(float x1, float y1, float x2, float y2);
     // Fills the whole surface with BackColor.
@@ -116,6 +117,8 @@ class Surface {
         }
     }
     void Dot(int x, int y, uint32_t rgb);
+    // New pixel memory of that size, holding what the old one held where both reach.
+    void Remake(int width, int height);
     void Attach();
     void Own();
 

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <vector>
 
+// The only windows presented here: 24-bit ones.
+constexpr uint8_t kDepth = 24;
+
 struct X11Presentation::Connection {
     xcb_connection_t* xcb = nullptr;
     xcb_gcontext_t gc = 0;
     size_t maxPutBytes = 0;
-    uint8_t depth = 24;
     // The shared segment of each live picture made by NewImage, by its first pixel.
     std::vector<std::pair<const uchar*, xcb_shm_seg_t>> segments;
 
@@ -56,7 +58,7 @@ void ReleaseSharedPixels(void* info) {
     delete pixels;
 }
 
-bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window, uint8_t* depth) {
+bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window) {
     const xcb_setup_t* setup = xcb_get_setup(xcb);
     // QImage::Format_RGB32 is 0xffRRGGBB in host order; X must take pixels the same way.
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
@@ -67,11 +69,10 @@ bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window, uint8_t* depth) 
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window), nullptr);
     bool fits = false;
-    if (attributes != nullptr && geometry != nullptr && geometry->depth == 24) {
-        *depth = geometry->depth;
+    if (attributes != nullptr && geometry != nullptr && geometry->depth == kDepth) {
         bool formatFits = false;
         for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
-            if (f.data->depth == geometry->depth) {
+            if (f.data->depth == kDepth) {
                 formatFits = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
             }
         }
@@ -107,7 +108,7 @@ std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
     auto connection = std::make_shared<Connection>();
     connection->xcb = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
-    if (!LooksLikeRgb32(connection->xcb, id, &connection->depth)) {
+    if (!LooksLikeRgb32(connection->xcb, id)) {
         return nullptr;
     }
     xcb_connection_t* xcb = connection->xcb;
@@ -194,7 +195,7 @@ void X11Presentation::Show(const QImage& picture, const QRegion& region, const Q
                 static_cast<uint16_t>(picture.height()), static_cast<uint16_t>(rect.x()),
                 static_cast<uint16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
                 static_cast<uint16_t>(rect.height()), static_cast<int16_t>(to.x()),
-                static_cast<int16_t>(to.y()), c.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+                static_cast<int16_t>(to.y()), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
         } else {
             PutPixels(picture, rect, to);
         }
@@ -217,6 +218,6 @@ void X11Presentation::PutPixels(const QImage& picture, const QRect& rect, QPoint
         xcb_put_image(c.xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, c.gc,
                       static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(count),
                       static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y() + top - rect.top()),
-                      0, c.depth, static_cast<uint32_t>(rows.size()), rows.data());
+                      0, kDepth, static_cast<uint32_t>(rows.size()), rows.data());
     }
 }

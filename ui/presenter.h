@@ -35,8 +35,6 @@ class Presenter : public QObject {
     void Request(int nextFrameMs = 0);
     // The window's paint event: copies the surface into the parts of the window it names.
     void Paint(QPaintEvent* event);
-    // Whether the surface is shown straight from its own memory.
-    bool ShowsDirectly() const { return direct_ != nullptr; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
