@@ -37,3 +37,40 @@ DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desk
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
     libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps openbox
     python3 procps util-linux sway grim wayvnc)
+
+# What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
+# tools that build Qt from Debian's source package, and the installer maker.
+DRIFTMERE_WINDOWS_BUILD_PACKAGES=(build-essential cmake ninja-build dpkg-dev perl
+    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip)
+# What testing it needs on top: Wine for 64-bit programs and a virtual X server to show them on.
+DRIFTMERE_WINDOWS_TEST_PACKAGES=("${DRIFTMERE_WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth
+    xdotool x11-apps python3 util-linux fonts-wqy-zenhei)
+
+# Adds a deb-src entry for every Debian archive the machine already takes packages from, so that
+# "apt-get source" finds Debian's own source packages there.
+driftmere_add_source_archive() {
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    local out=/etc/apt/sources.list.d/driftmere-src.sources
+    local entries
+    entries=$(
+        for f in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$f" ] && [ "$f" != "$out" ] || continue
+            awk 'BEGIN { RS = ""; ORS = "\n\n" }
+                 /(^|\n)Types:[^\n]*deb/ && /URIs:[^\n]*\/debian(-security)?\/?(\n|$)/ {
+                     sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
+        done
+    )
+    # One-line entries: copied as they are, as deb-src lines of a .list file.
+    local lines
+    lines=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+        sed -n -E 's/^deb(\s+(\[[^]]*\]\s+)?\S*\/debian(-security)?\/?\s)/deb-src\1/p')
+    if [ -z "$entries" ] && [ -z "$lines" ]; then
+        echo "driftmere: no Debian archive in the machine's sources to take the source from" >&2
+        return 1
+    fi
+    [ -n "$entries" ] && printf '%s\n' "$entries" | "${sudo[@]}" tee "$out" >/dev/null
+    [ -n "$lines" ] && printf '%s\n' "$lines" |
+        "${sudo[@]}" tee /etc/apt/sources.list.d/driftmere-src.list >/dev/null
+    "${sudo[@]}" apt-get update -qq
+}
