@@ -80,6 +80,8 @@ QString WriteWholeFile(const QString& path, const FileProducer& produce, WriteFa
     }
     WholeWrites out(file);
     const bool produced = produce(out);
+    // commit() syncs as well, but goes on whatever the sync says: a write error that the disk
+    // reports only now (an input/output error) must keep the old file too.
     if (!produced || out.Failed() || !file.flush() || !SyncToDisk(file)) {
         file.cancelWriting();
         file.commit();  // removes the temporary file, as a cancelled write does
