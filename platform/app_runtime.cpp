@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <memory>
 
+#include "platform/file_write.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -36,45 +36,58 @@ bool CanWriteIn(const QString& folder) {
 }
 
 // Copies the file byte for byte when it is a regular file within the limit; a pipe, a device or
-// a folder under its name is passed over without waiting.
-void CopySeedFile(const QString& from, const QString& to) {
+// a folder under its name is passed over without waiting. The copy is whole or not made at all,
+// so a failed one leaves nothing under the name and the next start copies again. Returns why
+// the copy could not be written; empty when it was, or when there was nothing to copy.
+QString CopySeedFile(const QString& from, const QString& to) {
     QByteArray content;
     if (ReadRegularFile(from, kMaxSeedBytes, &content) != FileCheck::Ok) {
-        return;
+        return {};
     }
-    QSaveFile file(to);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size()) {
-        file.commit();
-    }
+    return WriteWholeFile(to, content);
 }
 }  // namespace
 
 FilesFolderChoice ChooseFilesFolder(const QString& programFolder, const QString& userFolder) {
     using Kind = FilesFolderChoice::Kind;
     if (CanWriteIn(programFolder)) {
-        return {programFolder, Kind::Program};
+        return {programFolder, Kind::Program, {}};
     }
     if (userFolder.isEmpty() || !QDir().mkpath(userFolder) || !CanWriteIn(userFolder)) {
-        return {programFolder, Kind::ProgramReadOnly};
+        return {programFolder, Kind::ProgramReadOnly, {}};
     }
+    FilesFolderChoice choice{userFolder, Kind::User, {}};
     for (const char* name : kSeedFiles) {
         const QString mine = userFolder + u'/' + QLatin1String(name);
         // Anything under the name, a broken link included, is the user's and stays.
         const QFileInfo present(mine);
         if (!present.exists() && !present.isSymLink()) {
-            CopySeedFile(programFolder + u'/' + QLatin1String(name), mine);
+            const QString failure = CopySeedFile(programFolder + u'/' + QLatin1String(name), mine);
+            if (!failure.isEmpty()) {
+                choice.failures << failure;
+            }
         }
     }
-    return {userFolder, Kind::User};
+    return choice;
 }
 
 QString UserDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+namespace {
+const FilesFolderChoice& TheFilesFolder() {
+    static const FilesFolderChoice choice = ChooseFilesFolder(AppPath(), UserDataFolder());
+    return choice;
+}
+}  // namespace
+
 QString FilesFolder() {
-    static const QString folder = ChooseFilesFolder(AppPath(), UserDataFolder()).folder;
-    return folder;
+    return TheFilesFolder().folder;
+}
+
+QString FilesFolderFailure() {
+    return TheFilesFolder().failures.join(u'\n');
 }
 
 bool PrevInstance() {

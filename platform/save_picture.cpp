@@ -1,19 +1,12 @@
 #include "platform/save_picture.h"
 
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include "platform/file_write.h"
 
 QString SavePicture(const QImage& picture, const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("无法在此文件夹中创建文件：") + fileName;
-    }
-    QImageWriter writer(&file, QByteArrayLiteral("bmp"));
-    const QString failed = QStringLiteral("写入文件失败（磁盘可能已满）：") + fileName;
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return failed;
-    }
-    // A failed commit removes the temporary file itself.
-    return file.commit() ? QString() : failed;
+    return WriteWholeFile(fileName, [&picture](QIODevice& out) {
+        QImageWriter writer(&out, QByteArrayLiteral("bmp"));
+        return writer.write(picture);
+    });
 }

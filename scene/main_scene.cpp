@@ -219,10 +219,20 @@ void MainScene::lblChange_Click() {
     const int64_t next = static_cast<int64_t>(PicIndex) + 1;
     PicIndex = next > 2 ? 0 : static_cast<int32_t>(next);
     PaintGroundPicture();
-    // The switch stays in effect for this run even when the file cannot be written.
+    // The switch stays in effect for this run even when the file cannot be written. Where
+    // config.ini cannot be written at all (a read-only folder, where the program runs on the
+    // program folder's files) the switch is only not remembered, in silence, as ever; a write
+    // that began and could not complete (a full disk) is reported, and the file keeps its old
+    // value.
     CINIFile ini;
     ini.setINIFileName(Snow_Module::IniPath);
-    ini.WriteIniKey(config::kSection, config::kPicDefault, QString::number(PicIndex));
+    QString error;
+    WriteFailureKind kind = WriteFailureKind::Unwritable;
+    if (!ini.WriteIniKey(config::kSection, config::kPicDefault, QString::number(PicIndex), &error,
+                         &kind) &&
+        kind == WriteFailureKind::Incomplete) {
+        port_.ReportFailure(error);
+    }
 }
 
 void MainScene::lblClear_Click() {

@@ -8,10 +8,10 @@ constexpr qsizetype kReadBufferSize = 1024;
 }  // namespace
 
 bool CINIFile::WriteIniKey(const QString& strSection, const QString& strKey,
-                           const QString& strValue, QString* error) const {
-    return profile::WritePrivateProfileString(profile::EncodeText(strSection),
-                                              profile::EncodeText(strKey),
-                                              profile::EncodeText(strValue), m_INIFileName, error);
+                           const QString& strValue, QString* error, WriteFailureKind* kind) const {
+    return profile::WritePrivateProfileString(
+        profile::EncodeText(strSection), profile::EncodeText(strKey), profile::EncodeText(strValue),
+        m_INIFileName, error, kind);
 }
 
 QString CINIFile::GetIniKey(const QString& strSection, const QString& strKey) const {

@@ -1,9 +1,6 @@
 #include "settings/private_profile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cstring>
@@ -357,31 +354,6 @@ QString ReadFailure(const QString& path, FileCheck check) {
     }
 }
 
-QString WriteFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString SaveFailureReason(const QSaveFile& file, const QString& path) {
-    switch (file.error()) {
-        case QFileDevice::OpenError: {
-            const QFileInfo folder(QFileInfo(path).absolutePath());
-            if (!folder.isDir()) return QStringLiteral("文件夹不存在");
-            if (!folder.isWritable()) return QStringLiteral("文件夹只读或没有写入权限");
-            return QStringLiteral("无法创建文件");
-        }
-        case QFileDevice::PermissionsError:
-            return QStringLiteral("没有写入权限");
-        case QFileDevice::WriteError:
-            return QStringLiteral("写入出错，磁盘可能已满");
-        case QFileDevice::ResourceError:
-            return QStringLiteral("磁盘空间或系统资源不足");
-        case QFileDevice::RenameError:
-            return QStringLiteral("无法用新文件替换原文件");
-        default:
-            return QStringLiteral("未知错误");
-    }
-}
-
 bool Fail(QString* error, const QString& text) {
     if (error) *error = text;
     return false;
@@ -403,7 +375,8 @@ QByteArray GetPrivateProfileString(QByteArrayView section, QByteArrayView key,
 
 bool WritePrivateProfileString(QByteArrayView section, std::optional<QByteArrayView> key,
                                std::optional<QByteArrayView> value, const QString& path,
-                               QString* error) {
+                               QString* error, WriteFailureKind* kind) {
+    if (kind) *kind = WriteFailureKind::Unwritable;
     QByteArray content;
     const FileCheck state = ReadFile(path, content);
     if (state != FileCheck::Ok && state != FileCheck::Missing) {
@@ -413,20 +386,8 @@ bool WritePrivateProfileString(QByteArrayView section, std::optional<QByteArrayV
     if (edit.outcome == Edit::Outcome::Refused) return Fail(error, edit.error);
     if (edit.outcome == Edit::Outcome::Unchanged) return true;
 
-    // A write-protected file is refused here, with its own reason: the save below refuses it
-    // too, but with the error code of a failed write.
-    if (state == FileCheck::Ok && !QFileInfo(path).isWritable()) {
-        return Fail(error, WriteFailure(path, QStringLiteral("文件只读")));
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Fail(error, WriteFailure(path, SaveFailureReason(file, path)));
-    }
-    if (file.write(edit.content) != edit.content.size() || !file.commit()) {
-        const QString reason = SaveFailureReason(file, path);
-        file.cancelWriting();
-        return Fail(error, WriteFailure(path, reason));
-    }
+    const QString failure = WriteWholeFile(path, edit.content, kind);
+    if (!failure.isEmpty()) return Fail(error, failure);
     return true;
 }
 

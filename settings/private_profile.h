@@ -25,6 +25,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/file_write.h"
+
 namespace profile {
 
 // The largest INI file that is read at all: far beyond any real configuration file (config.ini
@@ -70,13 +72,15 @@ QByteArray GetPrivateProfileString(QByteArrayView section, QByteArrayView key,
                                    QByteArrayView defaultValue, qsizetype bufferSize,
                                    const QString& path);
 
-// Writes as EditContent describes. The file is replaced atomically: a failure at any point leaves
-// the old file whole. Returns false, with a short Chinese description in *error when given, when
-// the file cannot be read or written or the entry is refused. A delete of something missing
-// writes nothing and succeeds.
+// Writes as EditContent describes. The file is replaced whole or not at all (WriteWholeFile): a
+// failure at any point leaves the old file byte for byte. Returns false, with a short Chinese
+// description in *error when given, when the file cannot be read or written or the entry is
+// refused; *kind, when given, then tells whether the write began and could not complete (a full
+// disk) or could not be made there at all (a file that cannot be read, a refused entry, an
+// unwritable place). A delete of something missing writes nothing and succeeds.
 bool WritePrivateProfileString(QByteArrayView section, std::optional<QByteArrayView> key,
                                std::optional<QByteArrayView> value, const QString& path,
-                               QString* error = nullptr);
+                               QString* error = nullptr, WriteFailureKind* kind = nullptr);
 
 // The text side.
 

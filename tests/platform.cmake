@@ -8,3 +8,16 @@ add_test(NAME tst_x11_presentation
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480
                  $<TARGET_FILE:tst_x11_presentation>)
 set_tests_properties(tst_x11_presentation PROPERTIES TIMEOUT 120)
+
+# The file writer on a real full disk: a small tmpfs of the test's own, in a mount namespace of
+# its own (tests/support/with_tmpfs.sh); and on a file system that fails writes, syncs and renames
+# (support/faulty_fs.py, on FUSE, mounted in that namespace too). Mounting needs root; without it
+# the test is skipped.
+add_executable(tst_file_write tst_file_write.cpp)
+target_link_libraries(tst_file_write PRIVATE driftmere_platform Qt6::Test)
+target_include_directories(tst_file_write PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(tst_file_write PRIVATE
+    DRIFTMERE_FAULTY_FS="${CMAKE_CURRENT_SOURCE_DIR}/support/faulty_fs.py")
+add_test(NAME tst_file_write
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_tmpfs.sh 1m $<TARGET_FILE:tst_file_write>)
+set_tests_properties(tst_file_write PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)

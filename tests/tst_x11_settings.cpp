@@ -52,19 +52,6 @@ int Matching(const QImage& screen, const QImage& reference, const QList<QPoint>&
     }));
 }
 
-template <typename Pred>
-bool Eventually(Pred pred, int msecs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < msecs) {
-        if (pred()) {
-            return true;
-        }
-        QTest::qWait(200);
-    }
-    return pred();
-}
-
 // Opens the dialog from the menu bar and returns its place on the screen.
 QRect OpenDialog() {
     if (!ProgramUnderTest::Click(kSetLabel) ||

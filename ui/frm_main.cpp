@@ -143,6 +143,11 @@ ClickLabel* FrmMain::Label(const QString& name) const {
 
 void FrmMain::Load() {
     loading_ = true;
+    // Default files that could not be copied into the user's folder (a full disk) are reported
+    // before the scene starts without them; the next start copies them again.
+    if (const QString failure = FilesFolderFailure(); !failure.isEmpty()) {
+        ReportFailure(failure);
+    }
     scene_->Form_Load();
     loading_ = false;
     if (timer1Wanted_) {

@@ -22,7 +22,20 @@
 #define DRIFTMERE_X11_CLOSE ""
 #endif
 
-ProgramUnderTest::ProgramUnderTest(bool withDefaults) : process_(std::make_unique<QProcess>()) {
+namespace {
+// The template of a program folder: in parent, or where QTemporaryDir puts one by default.
+QString FolderTemplate(const QString& parent) {
+    if (parent.isEmpty()) {
+        const QString app = QCoreApplication::applicationName();
+        return QDir::tempPath() + u'/' + (app.isEmpty() ? QStringLiteral("qt_temp") : app) +
+               QStringLiteral("-XXXXXX");
+    }
+    return parent + QStringLiteral("/program-XXXXXX");
+}
+}  // namespace
+
+ProgramUnderTest::ProgramUnderTest(bool withDefaults, const QString& parent)
+    : dir_(FolderTemplate(parent)), process_(std::make_unique<QProcess>()) {
     const QString exe = dir_.filePath(QStringLiteral("driftmere"));
     QFile::copy(QStringLiteral(DRIFTMERE_APP_DIR "/driftmere"), exe);
     QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner | QFile::ExeGroup |

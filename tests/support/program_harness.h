@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 // Runs the real program from a program folder of its own (a copy of the built executable plus
@@ -14,7 +16,9 @@
 class ProgramUnderTest {
   public:
     // withDefaults: the program folder starts with the shipped config.ini and snowtemp.bmp.
-    explicit ProgramUnderTest(bool withDefaults = true);
+    // parent: the folder the program folder is made in (a small disk, say); the system's
+    // temporary folder when empty.
+    explicit ProgramUnderTest(bool withDefaults = true, const QString& parent = {});
     ~ProgramUnderTest();
 
     QString Folder() const { return dir_.path(); }
@@ -114,3 +118,18 @@ class Evidence {
     QTemporaryDir dir_;
     QList<QPair<QString, QImage>> pictures_;
 };
+
+// Asks pred() every 200 ms, handling events in between, until it holds or msecs have passed;
+// returns its last answer.
+template <typename Pred>
+bool Eventually(Pred pred, int msecs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < msecs) {
+        if (pred()) {
+            return true;
+        }
+        QTest::qWait(200);
+    }
+    return pred();
+}
