@@ -8,3 +8,9 @@ add_test(NAME tst_x11_presentation
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480
                  $<TARGET_FILE:tst_x11_presentation>)
 set_tests_properties(tst_x11_presentation PROPERTIES TIMEOUT 120)
+# The same at a scale of 2: each of the picture's pixels is a block of 2x2 screen pixels.
+add_test(NAME tst_x11_presentation_scale_2
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480
+                 $<TARGET_FILE:tst_x11_presentation>)
+set_tests_properties(tst_x11_presentation_scale_2 PROPERTIES TIMEOUT 120
+                     ENVIRONMENT QT_SCALE_FACTOR=2)

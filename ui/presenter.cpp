@@ -93,8 +93,13 @@ Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
             delete view_;
             view_ = nullptr;
         } else {
+            // At a scale of 1 the surface's own pixels are shown: they live where the display
+            // server reads them. On a scaled screen the presentation enlarges the changed parts
+            // into a device-sized picture of its own, and the surface stays as it is.
             X11Presentation* direct = direct_.get();
-            surface_.SetImageMaker([direct](QSize size) { return direct->NewImage(size); });
+            if (direct->Scale() == 1) {
+                surface_.SetImageMaker([direct](QSize size) { return direct->NewImage(size); });
+            }
             window.installEventFilter(this);
             if (cover != nullptr) {
                 cover->installEventFilter(this);

@@ -16,9 +16,10 @@ class X11Presentation;
 //
 // On X11 the surface is shown straight from its own memory, which the display server shares, in
 // a child window of its own below the menu bar: no second screen-sized copy in Qt's window buffer
-// and no copying of pixels on each frame. Elsewhere (Wayland, a scaled screen), and for any part
-// of the window that child leaves free, the window's paint event copies the changed parts into
-// Qt's window buffer.
+// and no copying of pixels on each frame. On a screen scaled by a whole number the changed parts
+// are enlarged into a shared device-sized picture and shown from there. Elsewhere (Wayland), and
+// for any part of the window that child leaves free, the window's paint event copies the changed
+// parts into Qt's window buffer.
 class Presenter : public QObject {
     Q_OBJECT
   public:
