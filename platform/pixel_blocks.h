@@ -8,6 +8,8 @@
 // no smoothing.
 
 // Writes the rectangle of the picture (its own coordinates, inside it), enlarged, into the
-// device picture at the rectangle's place times the scale. Both are 32-bit pictures; the device
-// picture is at least the picture's size times the scale.
-void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& device);
+// device picture at the rectangle's place less the origin, times the scale: the device picture
+// shows the picture from the origin on. Both are 32-bit pictures; a rectangle that does not fit
+// into the device picture is left out.
+void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& device,
+                 QPoint origin = QPoint());

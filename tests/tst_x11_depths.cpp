@@ -39,27 +39,6 @@ QImage AtDepth(const QImage& picture, int depth) {
     }
 }
 
-// Where two pictures of one size differ: how many pixels and the first.
-QString Mismatch(const QImage& a, const QImage& b) {
-    int count = 0;
-    QString first;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y) & 0xffffffu;
-            const QRgb q = b.pixel(x, y) & 0xffffffu;
-            if (p != q && count++ == 0) {
-                first = QStringLiteral("(%1,%2) #%3 against #%4")
-                            .arg(x)
-                            .arg(y)
-                            .arg(p, 6, 16, QLatin1Char('0'))
-                            .arg(q, 6, 16, QLatin1Char('0'));
-            }
-        }
-    }
-    return count == 0 ? QString()
-                      : QStringLiteral("%1 pixels differ, the first at ").arg(count) + first;
-}
-
 // Waits until the program's menu bar is on the screen; returns the screen.
 QImage ScreenWithBar() {
     QImage screen;
@@ -132,7 +111,7 @@ void TstX11Depths::menuBarAsAt24Bits() {
     const QImage shown = StillBar(screen);
     // The bar is not empty: the red "退出" is there.
     QVERIFY2(ProgramUnderTest::CountColor(shown, kExitLabel, kRed) > 20, qPrintable(note));
-    const QString mismatch = Mismatch(shown, expected);
+    const QString mismatch = ProgramUnderTest::Mismatch(shown, expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch + note));
 }
 
@@ -158,9 +137,9 @@ void TstX11Depths::snapshotIsTheScreenAsShown() {
     // The bar as the screen shows it; and the scene's colours as the screen shows them: every
     // pixel of the snapshot is one the screen can show, so the picture at the screen's depth is
     // the picture itself.
-    const QString bar = Mismatch(StillBar(saved), StillBar(screen));
+    const QString bar = ProgramUnderTest::Mismatch(StillBar(saved), StillBar(screen));
     QVERIFY2(bar.isEmpty(), qPrintable(bar + note));
-    const QString colours = Mismatch(saved, AtDepth(saved, Depth()));
+    const QString colours = ProgramUnderTest::Mismatch(saved, AtDepth(saved, Depth()));
     QVERIFY2(colours.isEmpty(), qPrintable(colours + note));
     QVERIFY(ProgramUnderTest::CloseMessageBox());
     QCOMPARE(program.Process().state(), QProcess::Running);

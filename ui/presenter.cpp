@@ -1,5 +1,6 @@
 #include "ui/presenter.h"
 
+#include <QBackingStore>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -7,13 +8,17 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/surface.h"
+#if DRIFTMERE_X11_WAYLAND
+#include "platform/wayland_presentation.h"
 #include "platform/x11_presentation.h"
+#endif
 
 namespace {
 void ReportFirstFrame() {
@@ -86,6 +91,7 @@ class Presenter::SurfaceView : public QWidget {
 
 Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
     : surface_(surface), window_(window), cover_(cover) {
+#if DRIFTMERE_X11_WAYLAND
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         view_ = new SurfaceView(*this, window);
         direct_ = X11Presentation::Create(view_);
@@ -106,7 +112,10 @@ Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
             }
             PlaceView();
         }
+    } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        waylandExpected_ = true;
     }
+#endif
     clock_.start();
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -126,22 +135,65 @@ void Presenter::Request(int nextFrameMs) {
 }
 
 Presenter::~Presenter() {
+#if DRIFTMERE_X11_WAYLAND
     // The surface outlives the presenter: should it change size later, its pixels go to ordinary
     // memory.
     if (direct_ != nullptr) {
         surface_.SetImageMaker(nullptr);
     }
+#endif
+}
+
+void Presenter::StartWayland() {
+#if DRIFTMERE_X11_WAYLAND
+    if (wayland_ != nullptr && !wayland_->StillShows(window_.windowHandle())) {
+        wayland_.reset();
+        waylandExpected_ = true;
+    }
+    QWindow* handle = window_.windowHandle();
+    if (!waylandExpected_ || handle == nullptr || !handle->isExposed()) {
+        return;
+    }
+    waylandExpected_ = false;
+    // The subsurface lies below a control along the whole top edge, which Qt goes on painting.
+    int band = 0;
+    if (cover_ != nullptr && cover_->isVisibleTo(&window_) && cover_->y() <= 0) {
+        band = std::min(cover_->geometry().bottom() + 1, window_.height());
+    }
+    wayland_ = WaylandPresentation::Create(handle, band);
+    if (wayland_ != nullptr) {
+        wayland_->SetPicture(&surface_.image());
+        // The subsurface's place takes effect with the window's next commit.
+        window_.update(QRect(0, 0, window_.width(), band));
+        if (!firstPaintDone_) {
+            firstPaintDone_ = true;
+            ReportFirstFrame();
+        }
+    } else {
+        // Qt's buffer shows it all after all.
+        window_.update();
+    }
+#endif
 }
 
 void Presenter::PresentNow() {
     timer_.stop();
     lastPresent_ = clock_.elapsed();
+    StartWayland();
     QRegion changed = surface_.Changes().Take();
+#if DRIFTMERE_X11_WAYLAND
     if (cover_ != nullptr && direct_ == nullptr) {
         changed -= QRegion(cover_->geometry());
     }
     if (changed.isEmpty()) {
         return;
+    }
+    if (wayland_ != nullptr) {
+        wayland_->Show(changed);
+        changed -= wayland_->Part();
+        if (changed.isEmpty()) {
+            return;
+        }
     }
     if (direct_ != nullptr) {
         // Nothing reaches an unmapped window; its first exposure shows it all.
@@ -153,6 +205,14 @@ void Presenter::PresentNow() {
         }
         changed &= uncovered_;
     }
+#else
+    if (cover_ != nullptr) {
+        changed -= QRegion(cover_->geometry());
+    }
+    if (changed.isEmpty()) {
+        return;
+    }
+#endif
     window_.update(changed);
 }
 
@@ -176,7 +236,11 @@ void Presenter::ShowDirectly(const QRegion& region) {
         firstPaintDone_ = true;
         ReportFirstFrame();
     }
+#if DRIFTMERE_X11_WAYLAND
     direct_->Show(surface_.image(), region, view_->geometry());
+#else
+    Q_UNUSED(region);
+#endif
 }
 
 bool Presenter::eventFilter(QObject* watched, QEvent* event) {
@@ -193,17 +257,41 @@ bool Presenter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Presenter::Paint(QPaintEvent* event) {
-    if (!firstPaintDone_ && direct_ == nullptr) {
+    QPainter painter(&window_);
+    QRegion region = event->region();
+    // On Wayland the subsurface shows the part below the cover (or will, once it is made): Qt's
+    // buffer leaves it alone. A picture of the window (a snapshot) still gets everything.
+    QBackingStore* store = window_.backingStore();
+    const bool toWindow = store != nullptr && painter.paintEngine() != nullptr &&
+                          painter.paintEngine()->paintDevice() == store->paintDevice();
+    if (toWindow && cover_ != nullptr && (waylandExpected_ || HasWayland())) {
+        region -= QRect(0, cover_->geometry().bottom() + 1, window_.width(), window_.height());
+    } else if (!firstPaintDone_ && !HasDirect()) {
         firstPaintDone_ = true;
         ReportFirstFrame();
     }
-    QPainter painter(&window_);
     const QImage& source = surface_.image();
-    if (CopyRows(painter, source, event->region())) {
+    if (CopyRows(painter, source, region)) {
         return;
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : region) {
         painter.drawImage(r, source, r);
     }
+}
+
+bool Presenter::HasDirect() const {
+#if DRIFTMERE_X11_WAYLAND
+    return direct_ != nullptr;
+#else
+    return false;
+#endif
+}
+
+bool Presenter::HasWayland() const {
+#if DRIFTMERE_X11_WAYLAND
+    return wayland_ != nullptr;
+#else
+    return false;
+#endif
 }
