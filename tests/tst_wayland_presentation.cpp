@@ -61,7 +61,8 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
     }
     program.CaptureErrors();
     QVERIFY(program.Start(false, session.ClientEnvironment()
-                                     << QStringLiteral("DRIFTMERE_REPORT_MESSAGES=1")));
+                                     << QStringLiteral("DRIFTMERE_REPORT_MESSAGES=1")
+                                     << QStringLiteral("DRIFTMERE_WAYLAND_SUBSURFACE=1")));
     QTRY_VERIFY2_WITH_TIMEOUT(session.FindView(QStringLiteral("Snow")).pid > 0,
                               qPrintable(program.Errors() + session.Logs()), 20000);
     QCOMPARE(session.FindView(QStringLiteral("Snow")).rect, QRect(QPoint(), kLogical));

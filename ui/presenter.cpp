@@ -113,7 +113,11 @@ Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
             PlaceView();
         }
     } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        waylandExpected_ = true;
+        // The subsurface takes the program's own work down a long way, but sway (headless, pixman
+        // renderer) then spends more than it saves: its work grows with the screen, as if it
+        // redrew about all of it each frame. Until that is mended the subsurface is asked for
+        // with DRIFTMERE_WAYLAND_SUBSURFACE=1, and Qt's window buffer shows the surface otherwise.
+        waylandExpected_ = qEnvironmentVariable("DRIFTMERE_WAYLAND_SUBSURFACE") == u"1";
     }
 #endif
     clock_.start();
