@@ -8,9 +8,12 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/pixel_blocks.h"
 
 // The only windows presented here: 24-bit ones.
 constexpr uint8_t kDepth = 24;
@@ -58,60 +61,83 @@ void ReleaseSharedPixels(void* info) {
     delete pixels;
 }
 
-bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window) {
+// Whether the server takes 24-bit pixels as 32-bit words, in the order QImage::Format_RGB32
+// holds them.
+bool TakesRgb32Words(xcb_connection_t* xcb) {
     const xcb_setup_t* setup = xcb_get_setup(xcb);
     // QImage::Format_RGB32 is 0xffRRGGBB in host order; X must take pixels the same way.
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+        return false;
+    }
+    bool fits = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
+        if (f.data->depth == kDepth) {
+            fits = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+        }
+    }
+    return fits;
+}
+
+// Whether the visual is a true-colour one with 8 bits of red, green and blue where
+// QImage::Format_RGB32 has them.
+bool IsRgb32Visual(xcb_connection_t* xcb, xcb_visualid_t visual) {
+    bool fits = false;
+    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(xcb)); s.rem > 0; xcb_screen_next(&s)) {
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem > 0; xcb_depth_next(&d)) {
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+                if (v.data->visual_id == visual) {
+                    fits = d.data->depth == kDepth &&
+                           v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                           v.data->red_mask == 0xff0000u && v.data->green_mask == 0xff00u &&
+                           v.data->blue_mask == 0xffu;
+                }
+            }
+        }
+    }
+    return fits;
+}
+
+bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window) {
+    if (!TakesRgb32Words(xcb)) {
         return false;
     }
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr);
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window), nullptr);
-    bool fits = false;
-    if (attributes != nullptr && geometry != nullptr && geometry->depth == kDepth) {
-        bool formatFits = false;
-        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
-            if (f.data->depth == kDepth) {
-                formatFits = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
-            }
-        }
-        bool visualFits = false;
-        for (auto s = xcb_setup_roots_iterator(setup); s.rem > 0; xcb_screen_next(&s)) {
-            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem > 0;
-                 xcb_depth_next(&d)) {
-                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0;
-                     xcb_visualtype_next(&v)) {
-                    if (v.data->visual_id == attributes->visual) {
-                        visualFits = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                                     v.data->red_mask == 0xff0000u &&
-                                     v.data->green_mask == 0xff00u && v.data->blue_mask == 0xffu;
-                    }
-                }
-            }
-        }
-        fits = formatFits && visualFits;
-    }
+    const bool fits = attributes != nullptr && geometry != nullptr && geometry->depth == kDepth &&
+                      IsRgb32Visual(xcb, attributes->visual);
     std::free(attributes);
     std::free(geometry);
     return fits;
 }
+
+// The whole scale of the widget's screen; 0 when it is not a whole number.
+int WholeScale(const QWidget& widget) {
+    const double ratio = widget.devicePixelRatioF();
+    const int scale = static_cast<int>(std::lround(ratio));
+    return scale >= 1 && scale <= 8 && ratio == scale ? scale : 0;
+}
+
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
 }  // namespace
 
 std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr || window == nullptr ||
-        window->devicePixelRatioF() != 1.0) {
+    xcb_connection_t* xcb = X11Connection();
+    const int scale = window != nullptr ? WholeScale(*window) : 0;
+    if (xcb == nullptr || scale == 0) {
         return nullptr;
     }
     auto connection = std::make_shared<Connection>();
-    connection->xcb = x11->connection();
+    connection->xcb = xcb;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    if (!LooksLikeRgb32(connection->xcb, id)) {
+    if (!LooksLikeRgb32(xcb, id)) {
         return nullptr;
     }
-    xcb_connection_t* xcb = connection->xcb;
     connection->gc = xcb_generate_id(xcb);
     const uint32_t noExposures = 0;
     xcb_create_gc(xcb, connection->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -122,12 +148,15 @@ std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
         sizeof(xcb_put_image_request_t);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(xcb, &xcb_shm_id);
     return std::unique_ptr<X11Presentation>(
-        new X11Presentation(std::move(connection), id, shm != nullptr && shm->present != 0));
+        new X11Presentation(std::move(connection), id, shm != nullptr && shm->present != 0, scale));
 }
 
 X11Presentation::X11Presentation(std::shared_ptr<Connection> connection, unsigned window,
-                                 bool sharesMemory)
-    : connection_(std::move(connection)), window_(window), sharesMemory_(sharesMemory) {}
+                                 bool sharesMemory, int scale)
+    : connection_(std::move(connection)),
+      window_(window),
+      sharesMemory_(sharesMemory),
+      scale_(scale) {}
 
 X11Presentation::~X11Presentation() {
     if (QGuiApplication::instance() != nullptr) {
@@ -180,27 +209,46 @@ void X11Presentation::Show(const QImage& picture, const QRegion& region, const Q
     if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
         return;
     }
-    Connection& c = *connection_;
-    const xcb_shm_seg_t segment = c.SegmentOf(picture.constBits());
+    const QImage* shown = &picture;
+    if (scale_ > 1) {
+        const QSize deviceSize = picture.size() * scale_;
+        if (device_.size() != deviceSize) {
+            // A new size shows everything again, so the old pixels need not come along.
+            device_ = QImage();
+            device_ = NewImage(deviceSize);
+        }
+        shown = &device_;
+    }
+    const xcb_shm_seg_t segment = connection_->SegmentOf(shown->constBits());
     const QRect bounds = picture.rect().intersected(part);
     for (const QRect& r : region) {
-        const QRect rect = r.intersected(bounds);
+        QRect rect = r.intersected(bounds);
         if (rect.isEmpty()) {
             continue;
         }
-        const QPoint to = rect.topLeft() - part.topLeft();
-        if (segment != 0) {
-            xcb_shm_put_image(
-                c.xcb, window_, c.gc, static_cast<uint16_t>(picture.bytesPerLine() / 4),
-                static_cast<uint16_t>(picture.height()), static_cast<uint16_t>(rect.x()),
-                static_cast<uint16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
-                static_cast<uint16_t>(rect.height()), static_cast<int16_t>(to.x()),
-                static_cast<int16_t>(to.y()), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
-        } else {
-            PutPixels(picture, rect, to);
+        QPoint to = rect.topLeft() - part.topLeft();
+        if (scale_ > 1) {
+            EnlargeInto(picture, rect, scale_, device_);
+            rect = QRect(rect.topLeft() * scale_, rect.size() * scale_);
+            to *= scale_;
         }
+        Put(*shown, segment, rect, to);
     }
-    xcb_flush(c.xcb);
+    xcb_flush(connection_->xcb);
+}
+
+void X11Presentation::Put(const QImage& picture, unsigned segment, const QRect& rect, QPoint to) {
+    Connection& c = *connection_;
+    if (segment != 0) {
+        xcb_shm_put_image(c.xcb, window_, c.gc, static_cast<uint16_t>(picture.bytesPerLine() / 4),
+                          static_cast<uint16_t>(picture.height()), static_cast<uint16_t>(rect.x()),
+                          static_cast<uint16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
+                          static_cast<uint16_t>(rect.height()), static_cast<int16_t>(to.x()),
+                          static_cast<int16_t>(to.y()), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          segment, 0);
+    } else {
+        PutPixels(picture, rect, to);
+    }
 }
 
 void X11Presentation::PutPixels(const QImage& picture, const QRect& rect, QPoint to) {

@@ -13,10 +13,10 @@
 // pixels travel in the requests instead.
 class X11Presentation {
   public:
-    // For a native window of the program. Null when the program does not run on X11, or when the
-    // window is not a 24-bit one that takes 32-bit pixels as QImage::Format_RGB32 holds them
-    // (then Qt's own window buffer has to do the work). Such a window shows no alpha: the top
-    // byte of each pixel does not matter.
+    // For a native window of the program. Null when the program does not run on X11, when the
+    // window is not a 24-bit one that takes 32-bit pixels as QImage::Format_RGB32 holds them, or
+    // when its screen's scale is not a whole number (then Qt's own window buffer has to do the
+    // work). Such a window shows no alpha: the top byte of each pixel does not matter.
     static std::unique_ptr<X11Presentation> Create(QWidget* window);
     ~X11Presentation();
     X11Presentation(const X11Presentation&) = delete;
@@ -31,17 +31,29 @@ class X11Presentation {
     // on their way. The picture may be any RGB32 image; one made by NewImage costs no copying,
     // and the server reads its pixels when it handles the request: a pixel changed before then
     // shows its new value, and is shown again anyway by the next request that names it.
+    // On a scaled screen the picture, the region and the part count in the window's own
+    // (logical) pixels: the region's pixels are enlarged into a device-sized picture of the
+    // presentation's own, in shared memory where it can, and shown from there.
     void Show(const QImage& picture, const QRegion& region, const QRect& part);
     // Whether NewImage gives shared memory.
     bool SharesMemory() const { return sharesMemory_; }
+    // Device pixels to each of the window's own pixels across: 1, or the screen's whole scale.
+    int Scale() const { return scale_; }
 
     struct Connection;
 
   private:
-    X11Presentation(std::shared_ptr<Connection> connection, unsigned window, bool sharesMemory);
+    X11Presentation(std::shared_ptr<Connection> connection, unsigned window, bool sharesMemory,
+                    int scale);
+    // Shows a rectangle of an RGB32 picture (device pixels) at `to` in the window; segment: the
+    // picture's shared memory, 0 when it lives in ordinary memory.
+    void Put(const QImage& picture, unsigned segment, const QRect& rect, QPoint to);
     void PutPixels(const QImage& picture, const QRect& rect, QPoint to);
 
     std::shared_ptr<Connection> connection_;
     unsigned window_;
     bool sharesMemory_;
+    int scale_;
+    // On a scaled screen: the enlarged picture, device-sized.
+    QImage device_;
 };

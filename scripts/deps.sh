@@ -25,9 +25,12 @@ driftmere_install_packages() {
 }
 
 # What the program needs to build and run (on X11 and natively on Wayland). XCB and its
-# shared-memory extension present the surface on X11 without a second copy in Qt's buffer.
+# shared-memory extension present the surface on X11 without a second copy in Qt's buffer; on
+# Wayland the Wayland client library does, with Qt's native handles of the window (whose header
+# is among Qt's private ones).
 DRIFTMERE_RUN_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
-    libxcb1-dev libxcb-shm0-dev libqt6gui6 qt6-wayland fonts-arphic-uming fonts-wqy-zenhei)
+    libxcb1-dev libxcb-shm0-dev libwayland-dev qt6-base-private-dev libqt6gui6 qt6-wayland
+    fonts-arphic-uming fonts-wqy-zenhei)
 # What building the Debian package needs on top: its tools and the checkers of its files.
 DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils
     appstream)

@@ -6,8 +6,16 @@ driftmere_add_program_test(tst_wayland SIZE offscreen
     SOURCES tst_wayland.cpp support/wayland_session.cpp support/wayland_session.h
             support/rfb_client.cpp support/rfb_client.h)
 
+# The presentation on Wayland, pixel for pixel, at output scales of 1 and 2.
+driftmere_add_program_test(tst_wayland_presentation SIZE offscreen
+    SOURCES tst_wayland_presentation.cpp support/wayland_session.cpp support/wayland_session.h
+            support/rfb_client.cpp support/rfb_client.h)
+
 # Twice the design size, drawn at a scale factor of 2 (the program gets QT_SCALE_FACTOR itself).
 driftmere_add_program_test(tst_x11_high_density SIZE 2048x1536 SOURCES tst_x11_high_density.cpp)
+
+# Screens of 16 and 30 bits a pixel, against the same program on a 24-bit screen.
+driftmere_add_program_test(tst_x11_depths SIZE 1024x768 DEPTHS 16 30 SOURCES tst_x11_depths.cpp)
 
 # Two screens side by side, with a window manager to place and frame the windows.
 driftmere_add_program_test(tst_x11_two_screens SIZE 1024x768,1280x1024 WINDOW_MANAGER openbox

@@ -8,6 +8,12 @@ add_test(NAME tst_x11_presentation
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480
                  $<TARGET_FILE:tst_x11_presentation>)
 set_tests_properties(tst_x11_presentation PROPERTIES TIMEOUT 120)
+# The same at a scale of 2: each of the picture's pixels is a block of 2x2 screen pixels.
+add_test(NAME tst_x11_presentation_scale_2
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480
+                 $<TARGET_FILE:tst_x11_presentation>)
+set_tests_properties(tst_x11_presentation_scale_2 PROPERTIES TIMEOUT 120
+                     ENVIRONMENT QT_SCALE_FACTOR=2)
 
 # The file writer on a real full disk: a small tmpfs of the test's own, in a mount namespace of
 # its own (tests/support/with_tmpfs.sh); and on a file system that fails writes, syncs and renames

@@ -8,6 +8,8 @@
 
 namespace {
 constexpr int kScale = 2;
+// Flakes in the show.
+constexpr int kFlakes = 401;
 const QSize kScreen(2048, 1536);
 constexpr QRgb kBlack = 0x000000u;
 constexpr QRgb kWhite = 0xffffffu;
@@ -34,6 +36,8 @@ bool IsWhite(const QImage& image, int x, int y) {
 struct FlakeShapes {
     int brokenBlocks = 0;  // 2x2 blocks on the even grid that are partly white
     QPoint firstBroken;
+    int mixedBlocks = 0;  // 2x2 blocks on the even grid of more than one colour
+    QPoint firstMixed;
     int alone = 0;        // white patches with nothing but black around them
     int aloneBlocks = 0;  // ... that are exactly one 2x2 block
 };
@@ -47,6 +51,12 @@ FlakeShapes Flakes(const QImage& image, const QRect& area) {
                               IsWhite(image, x, y + 1) + IsWhite(image, x + 1, y + 1);
             if (white != 0 && white != 4 && shapes.brokenBlocks++ == 0) {
                 shapes.firstBroken = QPoint(x, y);
+            }
+            const QRgb c = image.pixel(x, y);
+            if ((image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c ||
+                 image.pixel(x + 1, y + 1) != c) &&
+                shapes.mixedBlocks++ == 0) {
+                shapes.firstMixed = QPoint(x, y);
             }
         }
     }
@@ -132,6 +142,17 @@ void TstX11HighDensity::sceneIsDrawnInBlocksAndTheMenuBarAtTwiceItsPlace() {
                             .arg(surface.firstBroken.x())
                             .arg(surface.firstBroken.y()) +
                         note));
+    // Every pixel of the scene, whatever its colour, is a whole 2x2 block: nothing smoothed.
+    QVERIFY2(
+        surface.mixedBlocks == 0,
+        qPrintable(QStringLiteral("%1 blocks are of more than one colour, the first at (%2,%3)")
+                       .arg(surface.mixedBlocks)
+                       .arg(surface.firstMixed.x())
+                       .arg(surface.firstMixed.y()) +
+                   note));
+    // No flake is left behind where it was: there are no more lone flakes than the show has.
+    QVERIFY2(sky.alone <= kFlakes,
+             qPrintable(QStringLiteral("%1 lone flakes").arg(sky.alone) + note));
     // The greeting is there, at twice its size, in the middle.
     const QRect greeting = ProgramUnderTest::ColorBounds(screen, kSky, kGreen);
     QVERIFY2(greeting.width() > 2 * 150 && qAbs(greeting.center().x() - kScreen.width() / 2) < 40,

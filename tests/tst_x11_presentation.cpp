@@ -1,4 +1,5 @@
-// Showing pictures on X11 straight from their memory, on a real X server.
+// Showing pictures on X11 straight from their memory, on a real X server; at a scale of 1, and at
+// the scale QT_SCALE_FACTOR gives, where every pixel of the picture is a block of screen pixels.
 #include <QFile>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -76,6 +77,8 @@ void TstX11Presentation::showsExactlyTheRegion() {
     auto presentation = X11Presentation::Create(&window);
     QVERIFY(presentation != nullptr);
     QVERIFY(presentation->SharesMemory());  // Xvfb shares memory
+    const int scale = presentation->Scale();
+    QCOMPARE(qreal(scale), window.devicePixelRatioF());
 
     const QSize size = window.size() + QSize(origin.x(), origin.y());
     QImage picture = shared ? presentation->NewImage(size) : QImage(size, QImage::Format_RGB32);
@@ -90,17 +93,32 @@ void TstX11Presentation::showsExactlyTheRegion() {
     const QRegion region = QRegion(10, 30, 30, 20) + QRegion(100, 50, 150, 20);
     presentation->Show(picture, region, QRect(origin, window.size()));
 
+    // Every screen pixel has the colour of the picture's pixel it lies in: no smoothing, and
+    // nothing outside the region.
     const QImage shown = WindowPixels(window);
-    QCOMPARE(shown.size(), window.size());
+    QCOMPARE(shown.size(), window.size() * scale);
     int inside = 0;
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {
-            const bool in = region.contains(QPoint(x, y) + origin);
+            const bool in = region.contains(QPoint(x / scale, y / scale) + origin);
             inside += in ? 1 : 0;
             QCOMPARE(shown.pixel(x, y) & 0xffffffu, (in ? colour : qRgb(0, 0, 0)) & 0xffffffu);
         }
     }
-    QCOMPARE(inside, 30 * 20 + 100 * 20);  // the part past the edge is not shown
+    QCOMPARE(inside, (30 * 20 + 100 * 20) * scale * scale);  // the part past the edge is not shown
+
+    // A later change of single pixels shows them, and their blocks alone.
+    picture.setPixel(12, 31, qRgb(255, 255, 255));
+    picture.setPixel(13, 31, qRgb(0, 255, 0));
+    presentation->Show(picture, QRegion(12, 31, 2, 1), QRect(origin, window.size()));
+    const QImage again = WindowPixels(window);
+    for (int y = 0; y < again.height(); ++y) {
+        for (int x = 0; x < again.width(); ++x) {
+            const QPoint at = QPoint(x / scale, y / scale) + origin;
+            QCOMPARE(again.pixel(x, y) & 0xffffffu,
+                     (region.contains(at) ? picture.pixel(at) : qRgb(0, 0, 0)) & 0xffffffu);
+        }
+    }
 }
 
 void TstX11Presentation::sharedMemoryGoesWithTheImage() {

@@ -15,6 +15,8 @@ class ClickLabel : public QLabel {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Draws the text as QLabel does, but on 16-bit screens by way of a 32-bit picture.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool pressed_ = false;

@@ -1,5 +1,6 @@
 #include "ui/presenter.h"
 
+#include <QBackingStore>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -7,13 +8,17 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/surface.h"
+#if DRIFTMERE_X11_WAYLAND
+#include "platform/wayland_presentation.h"
 #include "platform/x11_presentation.h"
+#endif
 
 namespace {
 void ReportFirstFrame() {
@@ -86,6 +91,7 @@ class Presenter::SurfaceView : public QWidget {
 
 Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
     : surface_(surface), window_(window), cover_(cover) {
+#if DRIFTMERE_X11_WAYLAND
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         view_ = new SurfaceView(*this, window);
         direct_ = X11Presentation::Create(view_);
@@ -93,15 +99,27 @@ Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
             delete view_;
             view_ = nullptr;
         } else {
+            // At a scale of 1 the surface's own pixels are shown: they live where the display
+            // server reads them. On a scaled screen the presentation enlarges the changed parts
+            // into a device-sized picture of its own, and the surface stays as it is.
             X11Presentation* direct = direct_.get();
-            surface_.SetImageMaker([direct](QSize size) { return direct->NewImage(size); });
+            if (direct->Scale() == 1) {
+                surface_.SetImageMaker([direct](QSize size) { return direct->NewImage(size); });
+            }
             window.installEventFilter(this);
             if (cover != nullptr) {
                 cover->installEventFilter(this);
             }
             PlaceView();
         }
+    } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // The subsurface takes the program's own work down a long way, but sway (headless, pixman
+        // renderer) then spends more than it saves: its work grows with the screen, as if it
+        // redrew about all of it each frame. Until that is mended the subsurface is asked for
+        // with DRIFTMERE_WAYLAND_SUBSURFACE=1, and Qt's window buffer shows the surface otherwise.
+        waylandExpected_ = qEnvironmentVariable("DRIFTMERE_WAYLAND_SUBSURFACE") == u"1";
     }
+#endif
     clock_.start();
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -121,22 +139,65 @@ void Presenter::Request(int nextFrameMs) {
 }
 
 Presenter::~Presenter() {
+#if DRIFTMERE_X11_WAYLAND
     // The surface outlives the presenter: should it change size later, its pixels go to ordinary
     // memory.
     if (direct_ != nullptr) {
         surface_.SetImageMaker(nullptr);
     }
+#endif
+}
+
+void Presenter::StartWayland() {
+#if DRIFTMERE_X11_WAYLAND
+    if (wayland_ != nullptr && !wayland_->StillShows(window_.windowHandle())) {
+        wayland_.reset();
+        waylandExpected_ = true;
+    }
+    QWindow* handle = window_.windowHandle();
+    if (!waylandExpected_ || handle == nullptr || !handle->isExposed()) {
+        return;
+    }
+    waylandExpected_ = false;
+    // The subsurface lies below a control along the whole top edge, which Qt goes on painting.
+    int band = 0;
+    if (cover_ != nullptr && cover_->isVisibleTo(&window_) && cover_->y() <= 0) {
+        band = std::min(cover_->geometry().bottom() + 1, window_.height());
+    }
+    wayland_ = WaylandPresentation::Create(handle, band);
+    if (wayland_ != nullptr) {
+        wayland_->SetPicture(&surface_.image());
+        // The subsurface's place takes effect with the window's next commit.
+        window_.update(QRect(0, 0, window_.width(), band));
+        if (!firstPaintDone_) {
+            firstPaintDone_ = true;
+            ReportFirstFrame();
+        }
+    } else {
+        // Qt's buffer shows it all after all.
+        window_.update();
+    }
+#endif
 }
 
 void Presenter::PresentNow() {
     timer_.stop();
     lastPresent_ = clock_.elapsed();
+    StartWayland();
     QRegion changed = surface_.Changes().Take();
+#if DRIFTMERE_X11_WAYLAND
     if (cover_ != nullptr && direct_ == nullptr) {
         changed -= QRegion(cover_->geometry());
     }
     if (changed.isEmpty()) {
         return;
+    }
+    if (wayland_ != nullptr) {
+        wayland_->Show(changed);
+        changed -= wayland_->Part();
+        if (changed.isEmpty()) {
+            return;
+        }
     }
     if (direct_ != nullptr) {
         // Nothing reaches an unmapped window; its first exposure shows it all.
@@ -148,6 +209,14 @@ void Presenter::PresentNow() {
         }
         changed &= uncovered_;
     }
+#else
+    if (cover_ != nullptr) {
+        changed -= QRegion(cover_->geometry());
+    }
+    if (changed.isEmpty()) {
+        return;
+    }
+#endif
     window_.update(changed);
 }
 
@@ -171,7 +240,11 @@ void Presenter::ShowDirectly(const QRegion& region) {
         firstPaintDone_ = true;
         ReportFirstFrame();
     }
+#if DRIFTMERE_X11_WAYLAND
     direct_->Show(surface_.image(), region, view_->geometry());
+#else
+    Q_UNUSED(region);
+#endif
 }
 
 bool Presenter::eventFilter(QObject* watched, QEvent* event) {
@@ -188,17 +261,41 @@ bool Presenter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Presenter::Paint(QPaintEvent* event) {
-    if (!firstPaintDone_ && direct_ == nullptr) {
+    QPainter painter(&window_);
+    QRegion region = event->region();
+    // On Wayland the subsurface shows the part below the cover (or will, once it is made): Qt's
+    // buffer leaves it alone. A picture of the window (a snapshot) still gets everything.
+    QBackingStore* store = window_.backingStore();
+    const bool toWindow = store != nullptr && painter.paintEngine() != nullptr &&
+                          painter.paintEngine()->paintDevice() == store->paintDevice();
+    if (toWindow && cover_ != nullptr && (waylandExpected_ || HasWayland())) {
+        region -= QRect(0, cover_->geometry().bottom() + 1, window_.width(), window_.height());
+    } else if (!firstPaintDone_ && !HasDirect()) {
         firstPaintDone_ = true;
         ReportFirstFrame();
     }
-    QPainter painter(&window_);
     const QImage& source = surface_.image();
-    if (CopyRows(painter, source, event->region())) {
+    if (CopyRows(painter, source, region)) {
         return;
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : region) {
         painter.drawImage(r, source, r);
     }
+}
+
+bool Presenter::HasDirect() const {
+#if DRIFTMERE_X11_WAYLAND
+    return direct_ != nullptr;
+#else
+    return false;
+#endif
+}
+
+bool Presenter::HasWayland() const {
+#if DRIFTMERE_X11_WAYLAND
+    return wayland_ != nullptr;
+#else
+    return false;
+#endif
 }

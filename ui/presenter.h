@@ -9,6 +9,7 @@
 class QPaintEvent;
 class QWidget;
 class Surface;
+class WaylandPresentation;
 class X11Presentation;
 
 // Shows the drawing surface in its window: only the parts that changed, at most once per display
@@ -16,9 +17,11 @@ class X11Presentation;
 //
 // On X11 the surface is shown straight from its own memory, which the display server shares, in
 // a child window of its own below the menu bar: no second screen-sized copy in Qt's window buffer
-// and no copying of pixels on each frame. Elsewhere (Wayland, a scaled screen), and for any part
-// of the window that child leaves free, the window's paint event copies the changed parts into
-// Qt's window buffer.
+// and no copying of pixels on each frame. On a screen scaled by a whole number the changed parts
+// are enlarged into a shared device-sized picture and shown from there. On Wayland a subsurface
+// below the menu bar shows the changed parts from buffers of shared memory of its own. Elsewhere,
+// and for any part of the window those leave free, the window's paint event copies the changed
+// parts into Qt's window buffer.
 class Presenter : public QObject {
     Q_OBJECT
   public:
@@ -47,11 +50,22 @@ class Presenter : public QObject {
     void PlaceView();
     // Shows the region of the surface (in its coordinates) in its own child window.
     void ShowDirectly(const QRegion& region);
+    // On Wayland: makes the surface's subsurface once the window is on the screen; Qt's window
+    // buffer shows everything should the compositor not have what that needs.
+    void StartWayland();
+    bool HasDirect() const;
+    bool HasWayland() const;
 
     Surface& surface_;
     QWidget& window_;
     const QWidget* cover_;
+#if DRIFTMERE_X11_WAYLAND
     std::unique_ptr<X11Presentation> direct_;
+    std::unique_ptr<WaylandPresentation> wayland_;
+#endif
+    // On Wayland, until the subsurface is made or known to be impossible: Qt's buffer leaves the
+    // part below the cover to it.
+    bool waylandExpected_ = false;
     SurfaceView* view_ = nullptr;
     // What of the window neither the surface's child window nor the cover takes.
     QRegion uncovered_;

@@ -392,3 +392,26 @@ QString Evidence::Keep(const QImage& picture, const QString& name) {
     pictures_.append({path, picture});
     return path;
 }
+
+QString ProgramUnderTest::Mismatch(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return QStringLiteral("sizes differ");
+    }
+    int count = 0;
+    QString first;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y) & 0xffffffu;
+            const QRgb q = b.pixel(x, y) & 0xffffffu;
+            if (p != q && count++ == 0) {
+                first = QStringLiteral("(%1,%2) #%3 against #%4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(p, 6, 16, QLatin1Char('0'))
+                            .arg(q, 6, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return count == 0 ? QString()
+                      : QStringLiteral("%1 pixels differ, the first at ").arg(count) + first;
+}

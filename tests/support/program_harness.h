@@ -88,6 +88,9 @@ class ProgramUnderTest {
     static QRect ColorBounds(const QImage& image, QRect area, QRgb color);
     // Counts the pixels of the area whose colours differ between two pictures.
     static int Differences(const QImage& a, const QImage& b, QRect area);
+    // Where two pictures of one size differ: how many pixels and the first with both colours;
+    // empty when they are alike.
+    static QString Mismatch(const QImage& a, const QImage& b);
     // The picture with white, the colour of snow, painted black: two pictures of a still scene
     // then match however the snow fell.
     static QImage WithoutSnow(const QImage& image);

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -64,7 +65,8 @@ void CollectViews(const QJsonObject& node, QList<WaylandSession::View>& views) {
 }
 }  // namespace
 
-WaylandSession::WaylandSession(QSize outputSize) : outputSize_(outputSize) {
+WaylandSession::WaylandSession(QSize outputSize, int scale)
+    : outputSize_(outputSize), scale_(std::max(scale, 1)) {
     // The session's user reads the configuration and enters its own folders below this one.
     QFile::setPermissions(base_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
@@ -158,7 +160,7 @@ bool WaylandSession::Start(int msecs) {
         }
         // One output of the wanted size, no bar, no wallpaper, no borders, no X server; the
         // pointer hides as soon as it rests, so that screenshots show the clients alone.
-        file.write(QStringLiteral("output * resolution %1x%2 position 0 0\n"
+        file.write(QStringLiteral("output * resolution %1x%2 position 0 0 scale %3\n"
                                   "xwayland disable\n"
                                   "default_border none\n"
                                   "default_floating_border none\n"
@@ -166,6 +168,7 @@ bool WaylandSession::Start(int msecs) {
                                   "seat * hide_cursor 100\n")
                        .arg(outputSize_.width())
                        .arg(outputSize_.height())
+                       .arg(scale_)
                        .toUtf8());
     }
     QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
@@ -214,7 +217,8 @@ bool WaylandSession::Start(int msecs) {
                 {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs")}, &ok);
             for (const QJsonValue& output : QJsonDocument::fromJson(json).array()) {
                 if (output.toObject().value(QStringLiteral("active")).toBool() &&
-                    RectOf(output.toObject().value(QStringLiteral("rect"))).size() == outputSize_) {
+                    RectOf(output.toObject().value(QStringLiteral("rect"))).size() ==
+                        outputSize_ / scale_) {
                     return true;
                 }
             }

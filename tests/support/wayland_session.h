@@ -27,13 +27,15 @@ class WaylandSession {
         QString appId;
         QString shell;  // "xdg_shell" for a native Wayland window
         qint64 pid = 0;
-        QRect rect;  // on the output, in output pixels
+        QRect rect;  // on the output, in logical pixels (output pixels at a scale of 1)
         bool fullscreen = false;
         bool floating = false;
         bool focused = false;
     };
 
-    explicit WaylandSession(QSize outputSize);
+    // outputSize: in the output's pixels; scale: the output's scale, by which the compositor
+    // lays out windows and takes positions in that many times fewer (logical) pixels.
+    explicit WaylandSession(QSize outputSize, int scale = 1);
     ~WaylandSession();
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
@@ -49,7 +51,7 @@ class WaylandSession {
     // The environment a Wayland client of this desktop needs, as NAME=value lines.
     QStringList ClientEnvironment() const;
 
-    // The whole output as the compositor shows it; a null image when grim fails.
+    // The whole output as the compositor shows it, in output pixels; a null image when grim fails.
     QImage Screenshot();
     // The windows on the output, topmost last.
     QList<View> Views();
@@ -70,6 +72,7 @@ class WaylandSession {
     bool Fail(const QString& why);
 
     QSize outputSize_;
+    int scale_ = 1;
     QTemporaryDir base_;
     QString runtime_;
     QString home_;

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb of the given size and stops the server afterwards.
-# Usage: with_xvfb.sh [--wm WINDOW_MANAGER] [--no-shared-memory] WIDTHxHEIGHT[,WIDTHxHEIGHT...] command [args...]
+# Usage: with_xvfb.sh [--wm WINDOW_MANAGER] [--no-shared-memory] [--depth BITS]
+#                     WIDTHxHEIGHT[,WIDTHxHEIGHT...] command [args...]
 # The server picks a free display number itself (-displayfd), so tests started at the same
 # moment never share a server.
 # Several sizes make screens side by side, left to right, the first one primary: one X screen
 # that wide, split into RandR monitors (Xvfb's own +xinerama puts every screen at 0,0). --wm
 # starts that window manager and waits until it manages the screen. The command finds the
 # server's process id in DRIFTMERE_XVFB_PID (to read its CPU time, say). --no-shared-memory
-# starts the server without the MIT-SHM extension, as a display on another machine is.
+# starts the server without the MIT-SHM extension, as a display on another machine is. --depth
+# gives the screen's colour depth: 24 (the default), or 16 or 30 as older machines, VNC servers
+# and deep-colour screens run.
 set -u
 wm=""
+depth=24
 server_args=()
 while true; do
     case "${1:-}" in
@@ -20,6 +24,10 @@ while true; do
     --no-shared-memory)
         server_args+=(-extension MIT-SHM)
         shift
+        ;;
+    --depth)
+        depth=$2
+        shift 2
         ;;
     *) break ;;
     esac
@@ -39,7 +47,11 @@ done
 fifo_dir=$(mktemp -d)
 trap 'rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/display"
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset "${server_args[@]}" \
+if ! [[ $depth =~ ^(8|15|16|24|30)$ ]]; then
+    echo "with_xvfb: not a depth: $depth" >&2
+    exit 2
+fi
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x${depth}" -nolisten tcp -noreset "${server_args[@]}" \
     3>"$fifo_dir/display" \
     >/dev/null 2>&1 &
 xvfb=$!

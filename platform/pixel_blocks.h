@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+// Pixels enlarged by a whole factor for a screen of that many device pixels to each of the
+// picture's: each pixel becomes a block of scale x scale device pixels of exactly its colour, with
+// no smoothing.
+
+// Writes the rectangle of the picture (its own coordinates, inside it), enlarged, into the
+// device picture at the rectangle's place less the origin, times the scale: the device picture
+// shows the picture from the origin on. Both are 32-bit pictures; a rectangle that does not fit
+// into the device picture is left out.
+void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& device,
+                 QPoint origin = QPoint());

@@ -1,0 +1,337 @@
+#include "platform/wayland_presentation.h"
+
+#include <qpa/qplatformnativeinterface.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/pixel_blocks.h"
+
+namespace {
+constexpr int kBuffers = 2;
+}  // namespace
+
+struct WaylandPresentation::Wayland {
+    wl_display* display = nullptr;
+    wl_surface* parent = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
+    bool xrgb = false;
+    wl_surface* surface = nullptr;
+    wl_subsurface* subsurface = nullptr;
+    wl_callback* frame = nullptr;
+    int scale = 1;
+    int band = 0;
+
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        QImage image;       // over the buffer's memory, in device pixels
+        bool busy = false;  // the compositor may still read it
+        QRegion stale;      // of the picture: what changed since it was last shown
+    };
+    std::array<Buffer, kBuffers> buffers;
+    int next = 0;  // the buffer to use when both are free
+    uchar* memory = nullptr;
+    size_t bytes = 0;
+    QSize size;  // of the picture the buffers were made for
+
+    const QImage* picture = nullptr;
+    bool pending = false;  // changes wait for a frame or a buffer
+    WaylandPresentation* owner = nullptr;
+
+    ~Wayland() {
+        if (memory != nullptr) {
+            munmap(memory, bytes);
+        }
+        // Without the application the connection is closed, and every object with it.
+        if (QGuiApplication::instance() == nullptr) {
+            return;
+        }
+        for (Buffer& b : buffers) {
+            if (b.buffer != nullptr) {
+                wl_buffer_destroy(b.buffer);
+            }
+        }
+        if (frame != nullptr) {
+            wl_callback_destroy(frame);
+        }
+        if (subsurface != nullptr) {
+            wl_subsurface_destroy(subsurface);
+        }
+        if (surface != nullptr) {
+            wl_surface_destroy(surface);
+        }
+        if (shm != nullptr) {
+            wl_shm_destroy(shm);
+        }
+        if (subcompositor != nullptr) {
+            wl_subcompositor_destroy(subcompositor);
+        }
+        if (compositor != nullptr) {
+            wl_compositor_destroy(compositor);
+        }
+        if (display != nullptr) {
+            wl_display_flush(display);
+        }
+    }
+};
+
+namespace {
+using Wayland = WaylandPresentation::Wayland;
+
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t version) {
+    auto* w = static_cast<Wayland*>(data);
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 4) {
+        // Version 4 names damage in buffer pixels.
+        w->compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+        w->subcompositor = static_cast<wl_subcompositor*>(
+            wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        w->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    }
+}
+
+void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+
+void OnFormat(void* data, wl_shm*, uint32_t format) {
+    if (format == WL_SHM_FORMAT_XRGB8888) {
+        static_cast<Wayland*>(data)->xrgb = true;
+    }
+}
+
+const wl_shm_listener kShmListener = {OnFormat};
+
+void* Native(const char* resource, QWindow* window) {
+    QPlatformNativeInterface* native =
+        qGuiApp != nullptr ? qGuiApp->platformNativeInterface() : nullptr;
+    if (native == nullptr) {
+        return nullptr;
+    }
+    return window != nullptr ? native->nativeResourceForWindow(resource, window)
+                             : native->nativeResourceForIntegration(resource);
+}
+
+// The whole scale of the window; 0 when it is not a whole number.
+int WholeScale(const QWindow& window) {
+    const double ratio = window.devicePixelRatio();
+    const int scale = static_cast<int>(std::lround(ratio));
+    return scale >= 1 && scale <= 8 && ratio == scale ? scale : 0;
+}
+}  // namespace
+
+std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window, int band) {
+    if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland") ||
+        WholeScale(*window) == 0) {
+        return nullptr;
+    }
+    auto w = std::make_unique<Wayland>();
+    w->display = static_cast<wl_display*>(Native("wl_display", nullptr));
+    w->parent = static_cast<wl_surface*>(Native("surface", window));
+    if (w->display == nullptr || w->parent == nullptr) {
+        return nullptr;
+    }
+    w->scale = WholeScale(*window);
+    w->band = std::max(band, 0);
+    // The globals, read on a queue of our own so that Qt's events are left alone; the objects
+    // bound then go over to the default queue, which Qt dispatches on this thread.
+    wl_event_queue* queue = wl_display_create_queue(w->display);
+    auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(w->display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), queue);
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kRegistryListener, w.get());
+    wl_display_roundtrip_queue(w->display, queue);
+    if (w->shm != nullptr) {
+        wl_shm_add_listener(w->shm, &kShmListener, w.get());
+        wl_display_roundtrip_queue(w->display, queue);
+    }
+    wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(display);
+    for (wl_proxy* proxy :
+         {reinterpret_cast<wl_proxy*>(w->compositor), reinterpret_cast<wl_proxy*>(w->subcompositor),
+          reinterpret_cast<wl_proxy*>(w->shm)}) {
+        if (proxy != nullptr) {
+            wl_proxy_set_queue(proxy, nullptr);
+        }
+    }
+    wl_event_queue_destroy(queue);
+    if (w->compositor == nullptr || w->subcompositor == nullptr || w->shm == nullptr || !w->xrgb) {
+        return nullptr;
+    }
+
+    w->surface = wl_compositor_create_surface(w->compositor);
+    w->subsurface = wl_subcompositor_get_subsurface(w->subcompositor, w->surface, w->parent);
+    wl_subsurface_set_position(w->subsurface, 0, w->band);
+    // Presents of our own, at the compositor's pace rather than the window's.
+    wl_subsurface_set_desync(w->subsurface);
+    // Pointer input falls through to the window, which handles it.
+    wl_region* nothing = wl_compositor_create_region(w->compositor);
+    wl_surface_set_input_region(w->surface, nothing);
+    wl_region_destroy(nothing);
+    wl_surface_set_buffer_scale(w->surface, w->scale);
+    wl_display_flush(w->display);
+    return std::unique_ptr<WaylandPresentation>(new WaylandPresentation(std::move(w)));
+}
+
+WaylandPresentation::WaylandPresentation(std::unique_ptr<Wayland> wayland)
+    : w_(std::move(wayland)) {
+    w_->owner = this;
+}
+
+WaylandPresentation::~WaylandPresentation() = default;
+
+QRect WaylandPresentation::Part() const {
+    const QSize size = w_->picture != nullptr ? w_->picture->size() : QSize();
+    return QRect(0, w_->band, size.width(), std::max(size.height() - w_->band, 0));
+}
+
+bool WaylandPresentation::StillShows(QWindow* window) const {
+    return Native("surface", window) == w_->parent;
+}
+
+void WaylandPresentation::SetPicture(const QImage* picture) {
+    w_->picture = picture;
+    Show(picture != nullptr ? QRegion(picture->rect()) : QRegion());
+}
+
+namespace {
+void OnRelease(void* data, wl_buffer* buffer) {
+    auto* w = static_cast<Wayland*>(data);
+    for (Wayland::Buffer& b : w->buffers) {
+        if (b.buffer == buffer) {
+            b.busy = false;
+        }
+    }
+    w->owner->OnCompositor();
+}
+const wl_buffer_listener kBufferListener = {OnRelease};
+
+void OnFrame(void* data, wl_callback* callback, uint32_t) {
+    auto* w = static_cast<Wayland*>(data);
+    wl_callback_destroy(callback);
+    w->frame = nullptr;
+    w->owner->OnCompositor();
+}
+const wl_callback_listener kFrameListener = {OnFrame};
+}  // namespace
+
+bool WaylandPresentation::MakeBuffers() {
+    Wayland& w = *w_;
+    const QRect part = Part();
+    const QSize device = part.size() * w.scale;
+    for (Wayland::Buffer& b : w.buffers) {
+        if (b.buffer != nullptr) {
+            wl_buffer_destroy(b.buffer);
+        }
+        b = Wayland::Buffer();
+    }
+    if (w.memory != nullptr) {
+        munmap(w.memory, w.bytes);
+        w.memory = nullptr;
+    }
+    w.size = w.picture->size();
+    if (device.isEmpty()) {
+        return false;
+    }
+    const size_t stride = size_t(device.width()) * 4;
+    const size_t one = stride * size_t(device.height());
+    w.bytes = one * kBuffers;
+    const int fd = memfd_create("driftmere-surface", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(w.bytes)) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return false;
+    }
+    void* memory = mmap(nullptr, w.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        close(fd);
+        return false;
+    }
+    w.memory = static_cast<uchar*>(memory);
+    wl_shm_pool* pool = wl_shm_create_pool(w.shm, fd, static_cast<int32_t>(w.bytes));
+    for (int i = 0; i < kBuffers; ++i) {
+        Wayland::Buffer& b = w.buffers[size_t(i)];
+        b.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(one * size_t(i)),
+                                             device.width(), device.height(),
+                                             static_cast<int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+        wl_buffer_add_listener(b.buffer, &kBufferListener, &w);
+        // Fresh memory reads as zeros: black without alpha, which XRGB8888 ignores.
+        b.image = QImage(w.memory + one * size_t(i), device.width(), device.height(),
+                         static_cast<qsizetype>(stride), QImage::Format_RGB32);
+        b.stale = QRegion(part);
+    }
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    return true;
+}
+
+void WaylandPresentation::Show(const QRegion& changed) {
+    Wayland& w = *w_;
+    if (w.picture == nullptr || w.picture->isNull()) {
+        return;
+    }
+    if (w.picture->size() != w.size && !MakeBuffers()) {
+        return;
+    }
+    if (!changed.isEmpty()) {
+        const QRegion shown = changed & Part();
+        for (Wayland::Buffer& b : w.buffers) {
+            b.stale += shown;
+        }
+        w.pending = w.pending || !shown.isEmpty();
+    }
+    PresentIfDue();
+}
+
+void WaylandPresentation::PresentIfDue() {
+    Wayland& w = *w_;
+    if (!w.pending || w.frame != nullptr) {
+        return;
+    }
+    // The buffer shown longest ago among those the compositor has released.
+    Wayland::Buffer* target = nullptr;
+    for (int i = 0; i < kBuffers && target == nullptr; ++i) {
+        Wayland::Buffer& b = w.buffers[size_t((w.next + i) % kBuffers)];
+        if (!b.busy && b.buffer != nullptr) {
+            target = &b;
+            w.next = (w.next + i + 1) % kBuffers;
+        }
+    }
+    if (target == nullptr) {
+        // Both are still the compositor's; the next frame callback tries again.
+        return;
+    }
+    const QPoint origin = Part().topLeft();
+    for (const QRect& rect : target->stale) {
+        EnlargeInto(*w.picture, rect, w.scale, target->image, origin);
+    }
+    wl_surface_attach(w.surface, target->buffer, 0, 0);
+    for (const QRect& rect : target->stale) {
+        const QRect r(QPoint(rect.topLeft() - origin) * w.scale, rect.size() * w.scale);
+        wl_surface_damage_buffer(w.surface, r.x(), r.y(), r.width(), r.height());
+    }
+    target->stale = QRegion();
+    target->busy = true;
+    w.frame = wl_surface_frame(w.surface);
+    wl_callback_add_listener(w.frame, &kFrameListener, &w);
+    wl_surface_commit(w.surface);
+    wl_display_flush(w.display);
+    w.pending = false;
+}
+
+void WaylandPresentation::OnCompositor() {
+    PresentIfDue();
+}

@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Whole-process measurement of the show on the desktops it supports, side by side: X11 (a private
+# Xvfb) and Wayland (a private headless sway with the pixman renderer; the program a native
+# Wayland client), at 1920x1080 and 3840x2160, and 3840x2160 at a scale of 2 (QT_SCALE_FACTOR=2 on
+# X11, "output * scale 2" on Wayland). Per row and program folder: the program's CPU share and its
+# display server's over the same seconds (after a warm-up), the program's peak memory and its frame
+# rate. Several program folders (main's and a branch's, say) are measured row by row in turn, so
+# that both see the same load.
+#
+# Usage: scripts/measure_desktops.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] APP_FOLDER...
+# Environment:
+#   DRIFTMERE_ROWS  the rows to measure, of: x11-1920x1080 x11-3840x2160 x11-3840x2160@2
+#                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2 (default all)
+#   DRIFTMERE_WAYLAND_SUBSURFACE  passed on to the program on Wayland (1: present in a subsurface)
+# The compositor refuses to run as root; when run as root, it and the program run as nobody.
+# Prints one table; exits 2 when a row could not be measured.
+
+# shellcheck source=scripts/measure.sh
+. "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
+set -uo pipefail
+
+md_seconds=15
+md_warmup=4
+md_rounds=1
+md_apps=()
+md_rows=()
+
+md_nobody=()
+[ "$(id -u)" -eq 0 ] && md_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+md_work=$(mktemp -d "${TMPDIR:-/tmp}/driftmere-desktops.XXXXXX") || exit 2
+chmod 755 "$md_work"
+md_pids=()
+md_cleanup() {
+    local pid
+    for pid in "${md_pids[@]}"; do dm_stop "$pid"; done
+    rm -rf -- "$md_work"
+}
+trap md_cleanup EXIT
+
+# Measures the program (process id $1, its log $2) and the display server ($3) from the end of
+# the warm-up; prints "cpu server_cpu peak_mb fps".
+md_measure() {
+    local pid=$1 log=$2 server=$3 launch=$4 t0 c0 s0 t1 c1 s1
+    while [ $(($(dm_now_ms) - launch)) -lt $((md_warmup * 1000)) ]; do sleep 0.05; done
+    t0=$(dm_now_ms)
+    c0=$(dm_cpu_ticks "$pid") && s0=$(dm_cpu_ticks "$server") || return 1
+    sleep "$md_seconds"
+    t1=$(dm_now_ms)
+    c1=$(dm_cpu_ticks "$pid") && s1=$(dm_cpu_ticks "$server") || return 1
+    echo "$(dm_cpu_share $((c1 - c0)) $((t1 - t0))) $(dm_cpu_share $((s1 - s0)) $((t1 - t0)))" \
+        "$(dm_mb "$(dm_status_kb "$pid" VmHWM)")" \
+        "$(dm_frame_rate "$log" $(((t0 - launch) - 1000)) $((t1 - launch)))"
+}
+
+md_args() {
+    local opt app
+    while getopts "s:w:r:" opt; do
+        case $opt in
+        s) md_seconds=$OPTARG ;;
+        w) md_warmup=$OPTARG ;;
+        r) md_rounds=$OPTARG ;;
+        *) return 2 ;;
+        esac
+    done
+    shift $((OPTIND - 1))
+    if [ $# -eq 0 ]; then
+        echo "usage: scripts/measure_desktops.sh [-s seconds] [-w warm-up] [-r rounds] APP_FOLDER..." >&2
+        return 2
+    fi
+    for app in "$@"; do
+        if ! app=$(cd -- "$app" && pwd) || ! [ -x "$app/driftmere" ]; then
+            echo "measure_desktops: no program in $app" >&2
+            return 2
+        fi
+        md_apps+=("$app")
+    done
+    read -r -a md_rows <<<"${DRIFTMERE_ROWS:-x11-1920x1080 x11-3840x2160 x11-3840x2160@2 wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2}"
+}
+
+# One row on X11: runs itself on a private Xvfb of the size (see --on-xvfb below).
+md_x11() {
+    local app=$1 size=$2 scale=$3
+    "$dm_root/tests/support/with_xvfb.sh" "$size" \
+        "$BASH" "${BASH_SOURCE[0]}" --on-xvfb "$app" "$scale" "$md_seconds" "$md_warmup"
+}
+
+md_on_xvfb() {
+    local app=$1 scale=$2 folder log
+    md_seconds=$3 md_warmup=$4
+    folder=$(dm_stage_folder "$app") || return 1
+    log="$folder/run.log"
+    if [ "$scale" != 1 ]; then export QT_SCALE_FACTOR=$scale; fi
+    dm_launch "$folder" "$log"
+    md_pids+=("$dm_pid")
+    md_measure "$dm_pid" "$log" "$DRIFTMERE_XVFB_PID" "$dm_launch_ms"
+    dm_stop "$dm_pid"
+    rm -rf -- "$folder"
+}
+
+# One row on Wayland: a private headless sway of that size and scale, the program on it.
+md_wayland() {
+    local app=$1 size=$2 scale=$3 dir runtime sway socket="" folder log i
+    dir=$(mktemp -d "$md_work/wayland.XXXXXX") && chmod 755 "$dir"
+    runtime="$dir/runtime"
+    mkdir -m 700 "$runtime"
+    [ ${#md_nobody[@]} -gt 0 ] && chown 65534:65534 "$runtime"
+    cat >"$dir/sway.conf" <<EOF
+output * resolution $size position 0 0 scale $scale
+xwayland disable
+default_border none
+default_floating_border none
+focus_follows_mouse no
+seat * hide_cursor 100
+EOF
+    chmod 644 "$dir/sway.conf"
+    env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        "${md_nobody[@]}" sway -c "$dir/sway.conf" >"$dir/sway.log" 2>&1 &
+    sway=$!
+    md_pids+=("$sway")
+    for i in $(seq 100); do
+        socket=$(find "$runtime" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -printf '%f\n' \
+            2>/dev/null | head -1)
+        [ -n "$socket" ] && break
+        sleep 0.1
+    done
+    if [ -z "$socket" ]; then
+        echo "measure_desktops: sway did not start: $(tail -3 "$dir/sway.log")" >&2
+        dm_stop "$sway"
+        return 1
+    fi
+    folder=$(dm_stage_folder "$app") || return 1
+    chmod -R a+rwX "$folder"
+    log="$folder/run.log"
+    local launch pid
+    launch=$(dm_now_ms)
+    env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland DRIFTMERE_REPORT_FRAMES=1 \
+        ${DRIFTMERE_WAYLAND_SUBSURFACE:+DRIFTMERE_WAYLAND_SUBSURFACE="$DRIFTMERE_WAYLAND_SUBSURFACE"} \
+        "${md_nobody[@]}" "$folder/driftmere" 2>"$log" &
+    pid=$!
+    md_pids+=("$pid")
+    md_measure "$pid" "$log" "$sway" "$launch"
+    dm_stop "$pid"
+    dm_stop "$sway"
+    rm -rf -- "$folder" "$dir"
+}
+
+md_main() {
+    md_args "$@" || return 2
+    local row round app desktop size scale figures
+    echo "measure_desktops: ${#md_apps[@]} program folder(s), ${md_warmup} s warm-up," \
+        "${md_seconds} s measured, $md_rounds round(s), $(nproc) cores"
+    local format='%-22s %-5s %9s %9s %9s %7s\n'
+    declare -A results
+    for ((round = 1; round <= md_rounds; round++)); do
+        for row in "${md_rows[@]}"; do
+            desktop=${row%%-*}
+            size=${row#*-}
+            scale=1
+            [[ $size == *@* ]] && scale=${size#*@} size=${size%@*}
+            for i in "${!md_apps[@]}"; do
+                app=${md_apps[$i]}
+                echo "measure_desktops: round $round, $row, program $((i + 1)), load average" \
+                    "$(cut -d' ' -f1-3 /proc/loadavg)" >&2
+                if [ "$desktop" = x11 ]; then
+                    figures=$(md_x11 "$app" "$size" "$scale")
+                else
+                    figures=$(md_wayland "$app" "$size" "$scale")
+                fi
+                [ -n "$figures" ] || figures="- - - -"
+                results["$row $i"]+="$figures;"
+            done
+        done
+    done
+    echo
+    for i in "${!md_apps[@]}"; do echo "program $((i + 1)): ${md_apps[$i]}"; done
+    echo
+    # shellcheck disable=SC2059
+    printf "$format" row prog "CPU" "server" "peak MB" "fps"
+    local failed=0 entry cpu server peak fps
+    for row in "${md_rows[@]}"; do
+        for i in "${!md_apps[@]}"; do
+            IFS=';' read -r -a entries <<<"${results["$row $i"]}"
+            for entry in "${entries[@]}"; do
+                read -r cpu server peak fps <<<"$entry"
+                [ "$cpu" = - ] && failed=1
+                # shellcheck disable=SC2059
+                printf "$format" "$row" "$((i + 1))" "$cpu" "$server" "$peak" "${fps:--}"
+            done
+        done
+    done
+    [ "$failed" -eq 0 ] || return 2
+}
+
+if [ "${1:-}" = --on-xvfb ]; then
+    shift
+    md_on_xvfb "$@"
+else
+    md_main "$@"
+fi
