@@ -4,16 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cstring>
 
 #include "platform/regular_file.h"
+#include "platform/text_codec.h"
 
 namespace profile {
 namespace {
-
-constexpr char kCodec[] = "GB18030";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -431,8 +428,7 @@ bool WritePrivateProfileString(QByteArrayView section, std::optional<QByteArrayV
 }
 
 QByteArray EncodeText(const QString& text) {
-    QStringEncoder encoder(kCodec);
-    return encoder.encode(text);
+    return EncodeGb18030(text);
 }
 
 QString IniBufferText(QByteArrayView value) {
@@ -443,8 +439,7 @@ QString IniBufferText(QByteArrayView value) {
     buffer.reserve(cut.size() + 1);
     buffer.append(cut);
     buffer.append('\0');
-    QStringDecoder decoder(kCodec);
-    QString text = decoder.decode(buffer);
+    QString text = DecodeGb18030(buffer);
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin] == u' ') ++begin;
