@@ -1,7 +1,9 @@
 // CINIFile over real files: the read contract (leading spaces, NUL bytes, the 1023-byte cut),
 // round trips between instances, byte-exact writes, deletes, and writes that cannot happen.
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -341,9 +343,19 @@ void TstCiniFile::defaultConfig() {
                                 "\r\ntext2=" + kHappyNewYear + "\r\npicdefault=0\r\n");
 }
 
+// Whether this process has root's rights. Never so on Windows, where the tests that write as
+// another user do not run (there is no setpriv).
+bool RunsAsRoot() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() == 0;
+#endif
+}
+
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], kHelperFlag) == 0) {
-        if (argc == 2) return geteuid() == 0 ? 1 : 0;  // the check of RunAsNobody
+        if (argc == 2) return RunsAsRoot() ? 1 : 0;  // the check of RunAsNobody
         if (argc != 6) return 2;
         QString error;
         const bool ok = At(QString::fromLocal8Bit(argv[2]))
