@@ -11,6 +11,10 @@
 // page (54936), code page 936 takes its place: every GBK file reads the same, and only characters
 // outside GBK cannot be written.
 
+// The length of the GB18030 character that starts at s[i]: 1, 2 or 4 bytes, by the form of the
+// bytes alone. A byte that starts no valid sequence stands alone.
+qsizetype Gb18030CharLength(QByteArrayView s, qsizetype i);
+
 // False where only GBK is at hand: characters outside it (such as emoji) are then written as "?"
 // and their four-byte sequences read as replacement characters.
 bool CodecCoversGb18030();

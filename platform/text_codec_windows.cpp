@@ -34,14 +34,34 @@ QByteArray EncodeGb18030(QStringView text) {
     return out;
 }
 
-QString DecodeGb18030(QByteArrayView bytes) {
-    if (bytes.isEmpty() || bytes.size() > kMaxLength) return {};
+namespace {
+// The bytes as text; false when they hold a sequence that the code page does not know.
+bool DecodeStrictly(QByteArrayView bytes, QString* out) {
     const int count = static_cast<int>(bytes.size());
-    const int needed = ::MultiByteToWideChar(CodePage(), 0, bytes.data(), count, nullptr, 0);
-    if (needed <= 0) return {};
-    QString out(needed, Qt::Uninitialized);
-    const int written = ::MultiByteToWideChar(CodePage(), 0, bytes.data(), count,
-                                              reinterpret_cast<wchar_t*>(out.data()), needed);
-    out.truncate(std::max(written, 0));
+    const int needed =
+        ::MultiByteToWideChar(CodePage(), MB_ERR_INVALID_CHARS, bytes.data(), count, nullptr, 0);
+    if (needed <= 0) return false;
+    const qsizetype start = out->size();
+    out->resize(start + needed);
+    const int written =
+        ::MultiByteToWideChar(CodePage(), MB_ERR_INVALID_CHARS, bytes.data(), count,
+                              reinterpret_cast<wchar_t*>(out->data() + start), needed);
+    out->truncate(start + std::max(written, 0));
+    return written > 0;
+}
+}  // namespace
+
+QString DecodeGb18030(QByteArrayView bytes) {
+    QString out;
+    if (bytes.isEmpty() || bytes.size() > kMaxLength || DecodeStrictly(bytes, &out)) return out;
+    // Something in there is no character: then character by character, each one that the code
+    // page does not know read as a replacement character (as the system's own default
+    // character would hide which bytes were wrong).
+    out.clear();
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = Gb18030CharLength(bytes, i);
+        if (!DecodeStrictly(bytes.sliced(i, length), &out)) out.append(QChar::ReplacementCharacter);
+        i += length;
+    }
     return out;
 }

@@ -20,23 +20,10 @@ char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-bool InRange(uchar b, uchar low, uchar high) {
-    return b >= low && b <= high;
-}
-
-// The length of the GB18030 character that starts at s[i]: 1, 2 or 4 bytes. A byte that starts
-// no valid sequence stands alone. Blanks, quotes, "=", CR and LF are never part of a longer
-// character, so they can be searched for byte by byte; "]" and ASCII letters can be trail bytes.
+// Blanks, quotes, "=", CR and LF are never part of a longer character, so they can be searched
+// for byte by byte; "]" and ASCII letters can be trail bytes.
 qsizetype CharLength(QByteArrayView s, qsizetype i) {
-    const auto b1 = uchar(s[i]);
-    if (!InRange(b1, 0x81, 0xFE) || i + 1 >= s.size()) return 1;
-    const auto b2 = uchar(s[i + 1]);
-    if (InRange(b2, 0x40, 0x7E) || InRange(b2, 0x80, 0xFE)) return 2;
-    if (InRange(b2, 0x30, 0x39) && i + 3 < s.size() && InRange(uchar(s[i + 2]), 0x81, 0xFE) &&
-        InRange(uchar(s[i + 3]), 0x30, 0x39)) {
-        return 4;
-    }
-    return 1;
+    return Gb18030CharLength(s, i);
 }
 
 QByteArrayView TrimBlanks(QByteArrayView s) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text_codec.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
 #include "tst_ini_files.h"
@@ -134,7 +135,17 @@ void TstCiniFile::getIniKey_data() {
                                                                 << "ok";
 }
 
+// Text outside GBK is stored only where the system converts all of GB18030: Windows without its
+// code page 54936 (Wine 8, for one) writes such characters as "?", as the design allows.
+static void SkipBeyondGbkWhereUnsupported() {
+    const QByteArray row(QTest::currentDataTag());
+    if (!CodecCoversGb18030() && (row.contains("four-byte") || row.contains("outside GBK"))) {
+        QSKIP("this system converts GBK only");
+    }
+}
+
 void TstCiniFile::getIniKey() {
+    SkipBeyondGbkWhereUnsupported();
     QFETCH(QString, file);
     QFETCH(QString, section);
     QFETCH(QString, key);
@@ -167,6 +178,7 @@ void TstCiniFile::roundTripBetweenInstances_data() {
 }
 
 void TstCiniFile::roundTripBetweenInstances() {
+    SkipBeyondGbkWhereUnsupported();
     QFETCH(QString, value);
     QFETCH(QString, readBack);
     QTemporaryDir dir;
@@ -345,7 +357,7 @@ void TstCiniFile::defaultConfig() {
 
 // Whether this process has root's rights. Never so on Windows, where the tests that write as
 // another user do not run (there is no setpriv).
-bool RunsAsRoot() {
+static bool RunsAsRoot() {
 #ifdef _WIN32
     return false;
 #else
