@@ -8,11 +8,11 @@
 # windows_build makes the Windows build in windows/ of this build folder, once, for the tests
 # after it; each unit test then runs under Wine (tests/support/with_wine.sh), and
 # tst_windows_program drives the real driftmere.exe under Wine on a private X server.
-set(DRIFTMERE_WINDOWS_UNIT_TESTS tst_private_profile tst_cini_file tst_ini_config_keys
+set(driftmere_windows_unit_tests tst_private_profile tst_cini_file tst_ini_config_keys
     tst_picture_loader tst_snowfall)
 
 if(WIN32)
-    foreach(name IN LISTS DRIFTMERE_WINDOWS_UNIT_TESTS)
+    foreach(name IN LISTS driftmere_windows_unit_tests)
         add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
         target_link_libraries(${name} PRIVATE driftmere_ui Qt6::Test)
         target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -37,7 +37,7 @@ add_test(NAME windows_build
 set_tests_properties(windows_build PROPERTIES
     FIXTURES_SETUP windows_build TIMEOUT 4200 PROCESSORS 2)
 
-foreach(name IN LISTS DRIFTMERE_WINDOWS_UNIT_TESTS)
+foreach(name IN LISTS driftmere_windows_unit_tests)
     add_test(NAME windows_${name}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 640x480
                      ${DRIFTMERE_WINDOWS_BUILD}/tests/${name}.exe)
