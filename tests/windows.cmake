@@ -52,3 +52,9 @@ add_test(NAME tst_windows_program
 set_tests_properties(tst_windows_program PROPERTIES
     FIXTURES_REQUIRED windows_build TIMEOUT 600
     ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app")
+
+# The program file is self-contained: it imports Windows' own DLLs only.
+add_test(NAME windows_program_imports
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows_imports.sh
+                 ${DRIFTMERE_WINDOWS_BUILD}/app/driftmere.exe)
+set_tests_properties(windows_program_imports PROPERTIES FIXTURES_REQUIRED windows_build)
