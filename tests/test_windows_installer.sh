@@ -193,6 +193,24 @@ check "切换画面 writes picdefault=1 into %APPDATA%\\driftmere\\config.ini" \
 check "退出 ends the program with status 0" quit_program 15
 check "the program folder is as installed" test "$(listing "$installed")" = "$program_files"
 check "the installed config.ini is unchanged" cmp -s "$installed/config.ini" "$portable/config.ini"
+
+# ---- What cannot be replaced or removed is reported, not passed over ---------------------------
+# With the folder still unwritable, as a running program makes its file on Windows.
+check "installing over a copy it cannot replace fails" not install
+check "and leaves that copy as it was" test "$(listing "$installed")" = "$program_files"
+entry >"$work/entry.txt"
+quiet=$(value QuietUninstallString)
+uninstaller=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$quiet")
+# The uninstaller runs on from a copy of itself in the temporary folder, so that it can delete
+# itself; the one started returns at once.
+copy_running() { pgrep -u "$DRIFTMERE_WINE_UID" -f 'Un\.exe' >/dev/null; }
+# shellcheck disable=SC2086 # the arguments after the quoted program, as Windows splits them
+quiet_uninstall() { wine_run "$uninstaller" ${quiet##*\"} && wait_for 60 not copy_running; }
+check "a quiet uninstall that cannot remove the program ends" quiet_uninstall
+check "and leaves the program installed" test "$(listing "$installed")" = "$program_files"
+registered() { entry >/dev/null; }
+check "and registered" registered
+check "and in the Start menu" test -f "$shortcut"
 if [ "$(id -u)" -eq 0 ]; then
     chown -R "$DRIFTMERE_WINE_UID:65534" "$installed"
 else
@@ -213,15 +231,7 @@ check "installing again leaves one copy of the program" \
     test "$(listing "$installed")" = "$program_files"
 
 # ---- The registered quiet uninstall ------------------------------------------------------------
-entry >"$work/entry.txt"
-quiet=$(value QuietUninstallString)
-uninstaller=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$quiet")
-# The uninstaller runs on from a copy of itself in the temporary folder, so that it can delete
-# itself; the one started returns at once.
-uninstalled() { [ ! -e "$installed" ] && ! entry >/dev/null; }
-# shellcheck disable=SC2086 # the arguments after the quoted program, as Windows splits them
-uninstall() { wine_run "$uninstaller" ${quiet##*\"} && wait_for 60 uninstalled; }
-check "the quiet uninstall runs and finishes" uninstall
+check "the quiet uninstall runs and finishes" quiet_uninstall
 check "it removes the program folder" test ! -e "$installed"
 check "it removes the Start-menu shortcut" test ! -e "$shortcut"
 check "it removes the uninstall entry" not entry

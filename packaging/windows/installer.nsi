@@ -80,7 +80,30 @@ Function un.onInit
   !insertmacro REQUIRE_ADMIN
 FunctionEnd
 
+; A file that cannot be written or removed (the program still running, a folder without rights)
+; stops the work with a message and a failed exit status, so that /S fails too instead of
+; reporting success: a silent run answers NSIS's own "Abort, Retry, Ignore" with Ignore.
+!macro STOP_ON_ERROR message
+  ${If} ${Errors}
+    MessageBox MB_ICONSTOP|MB_OK "错误：${message}" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+!macroend
+; Before anything is changed: an installed program that cannot be opened for writing (it runs,
+; or the folder's rights forbid it) can be neither replaced nor removed.
+!macro STOP_UNLESS_PROGRAM_WRITABLE message
+  ${If} ${FileExists} "$INSTDIR\driftmere.exe"
+    ClearErrors
+    FileOpen $0 "$INSTDIR\driftmere.exe" a
+    !insertmacro STOP_ON_ERROR "${message}"
+    FileClose $0
+  ${EndIf}
+!macroend
+
 Section "${PRODUCT}"
+  !insertmacro STOP_UNLESS_PROGRAM_WRITABLE "无法替换 $INSTDIR\driftmere.exe。如果 ${PRODUCT} 正在运行，请先退出它，再重新安装。"
+  ClearErrors
   SetOutPath "$INSTDIR"
   ; The program and its default files. Each user's own copies live in %APPDATA%\driftmere and
   ; are made by the program at its first start there, so replacing these never loses a setting.
@@ -90,6 +113,7 @@ Section "${PRODUCT}"
   File "${APP_DIR}\LICENSE.txt"
   File "${APP_DIR}\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  !insertmacro STOP_ON_ERROR "无法写入 $INSTDIR。如果 ${PRODUCT} 正在运行，请先退出它，再重新安装。"
 
   CreateShortcut "${SHORTCUT}" "$INSTDIR\driftmere.exe" "" "$INSTDIR\driftmere.exe" 0
 
@@ -108,9 +132,14 @@ Section "${PRODUCT}"
 SectionEnd
 
 Section "Uninstall"
+  ; The program first: while it runs it cannot be removed, and then nothing else is.
+  !define CANNOT_REMOVE "无法删除 $INSTDIR\driftmere.exe。如果 ${PRODUCT} 正在运行，请先退出它，再卸载。"
+  !insertmacro STOP_UNLESS_PROGRAM_WRITABLE "${CANNOT_REMOVE}"
+  ClearErrors
+  Delete "$INSTDIR\driftmere.exe"
+  !insertmacro STOP_ON_ERROR "${CANNOT_REMOVE}"
   ; The installed files by name, never the whole folder: whatever else is in it stays, and the
   ; folder goes only when it is empty.
-  Delete "$INSTDIR\driftmere.exe"
   Delete "$INSTDIR\config.ini"
   Delete "$INSTDIR\snowtemp.bmp"
   Delete "$INSTDIR\LICENSE.txt"
