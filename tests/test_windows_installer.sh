@@ -101,6 +101,16 @@ EOF
 check "the manifest: asInvoker, per-monitor DPI v2 (per-monitor before it), Windows 10/11" \
     manifest_says
 
+# ---- The installer file ------------------------------------------------------------------------
+check "the installer is a 64-bit program" test "$("${files[@]}" subsystem "$setup")" = 2
+"${files[@]}" icon "$setup" "$work/setup-icon.ico"
+check "the installer shows the program's icon" \
+    cmp -s "$work/setup-icon.ico" "$source/packaging/windows/driftmere.ico"
+check "the installer's version is $version" \
+    grep -qxF "ProductVersion=$version" <("${files[@]}" version "$setup")
+check "the installer asks Windows for administrator rights" \
+    grep -qF 'requestedExecutionLevel level="requireAdministrator"' <("${files[@]}" manifest "$setup")
+
 # ---- The Wine prefix ---------------------------------------------------------------------------
 # A Linux command as Wine's user: nobody when this runs as root, else the caller.
 as_user() {
