@@ -235,8 +235,17 @@ as_user cp "$work/Snow-own.bmp" "$appdata/Snow2026-12-24 20.00.00.bmp"
 user_files() { (cd "$appdata" && find . -type f -exec md5sum {} + | LC_ALL=C sort); }
 user_files >"$work/user-files.md5"
 user_files_kept() { [ -d "$appdata" ] && diff <(user_files) "$work/user-files.md5"; }
+# A settings file of its own in the program folder, as a portable copy has, must stay too.
+printf '[information]\r\ntext1=own\r\n' >"$work/own.ini"
+chmod 644 "$work/own.ini"
+as_user cp "$work/own.ini" "$installed/config.ini"
+# And an older program in place of this one.
+as_user cp "$setup" "$installed/driftmere.exe"
 check "installing again over the installed copy succeeds" install
 check "installing again keeps %APPDATA%\\driftmere as it was" user_files_kept
+check "installing again keeps a config.ini in the program folder" \
+    cmp -s "$installed/config.ini" "$work/own.ini"
+check "installing again replaces an older program" cmp -s "$installed/driftmere.exe" "$portable/driftmere.exe"
 check "installing again leaves one copy of the program" \
     test "$(listing "$installed")" = "$program_files"
 

@@ -106,10 +106,14 @@ Section "${PRODUCT}"
   ClearErrors
   SetOutPath "$INSTDIR"
   ; The program and its default files. Each user's own copies live in %APPDATA%\driftmere and
-  ; are made by the program at its first start there, so replacing these never loses a setting.
+  ; are made by the program at its first start there. The two default files are placed only
+  ; where the folder has none, as cmake --install does: a folder chosen for the installation
+  ; may hold a portable copy's settings and picture.
   File "${APP_DIR}\driftmere.exe"
+  SetOverwrite off
   File "${APP_DIR}\config.ini"
   File "${APP_DIR}\snowtemp.bmp"
+  SetOverwrite on
   File "${APP_DIR}\LICENSE.txt"
   File "${APP_DIR}\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
