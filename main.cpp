@@ -7,10 +7,14 @@
 #include <algorithm>
 
 #include "platform/app_runtime.h"
+#include "platform/timer_resolution.h"
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The name of the user's own folder (~/.local/share/driftmere, %APPDATA%\driftmere), whatever
+    // the program file is called.
+    QCoreApplication::setApplicationName(QStringLiteral("driftmere"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.driftmere.Driftmere"));
     // Only one copy runs: a second start ends at once and touches nothing.
     if (PrevInstance()) {
@@ -26,6 +30,8 @@ int main(int argc, char* argv[]) {
                 static_cast<int>(std::clamp<qint64>(screenBytes / 2, 1 << 20, 32 << 20)));
     }
 #endif
+    // Frames are 10 ms apart; the system's timers must tick that finely for as long as it runs.
+    const FineTimerResolution fineTimers;
     FrmMain frmMain;
     frmMain.Load();
     frmMain.ShowAndActivate();

@@ -1,5 +1,6 @@
 #include "commands/menu_commands.h"
 
+#include <QDir>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,7 @@ void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, c
         ShowFailure(window, failure);
         return;
     }
-    ShowMessage(window, QStringLiteral("保存当前画面成功!保存地址为：") + fileName);
+    ShowMessage(window, QStringLiteral("保存当前画面成功!保存地址为：") +
+                            QDir::toNativeSeparators(fileName));
 }
 }  // namespace commands

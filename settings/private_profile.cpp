@@ -4,16 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cstring>
 
 #include "platform/regular_file.h"
+#include "platform/text_codec.h"
 
 namespace profile {
 namespace {
-
-constexpr char kCodec[] = "GB18030";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -23,23 +20,10 @@ char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-bool InRange(uchar b, uchar low, uchar high) {
-    return b >= low && b <= high;
-}
-
-// The length of the GB18030 character that starts at s[i]: 1, 2 or 4 bytes. A byte that starts
-// no valid sequence stands alone. Blanks, quotes, "=", CR and LF are never part of a longer
-// character, so they can be searched for byte by byte; "]" and ASCII letters can be trail bytes.
+// Blanks, quotes, "=", CR and LF are never part of a longer character, so they can be searched
+// for byte by byte; "]" and ASCII letters can be trail bytes.
 qsizetype CharLength(QByteArrayView s, qsizetype i) {
-    const auto b1 = uchar(s[i]);
-    if (!InRange(b1, 0x81, 0xFE) || i + 1 >= s.size()) return 1;
-    const auto b2 = uchar(s[i + 1]);
-    if (InRange(b2, 0x40, 0x7E) || InRange(b2, 0x80, 0xFE)) return 2;
-    if (InRange(b2, 0x30, 0x39) && i + 3 < s.size() && InRange(uchar(s[i + 2]), 0x81, 0xFE) &&
-        InRange(uchar(s[i + 3]), 0x30, 0x39)) {
-        return 4;
-    }
-    return 1;
+    return Gb18030CharLength(s, i);
 }
 
 QByteArrayView TrimBlanks(QByteArrayView s) {
@@ -431,8 +415,7 @@ bool WritePrivateProfileString(QByteArrayView section, std::optional<QByteArrayV
 }
 
 QByteArray EncodeText(const QString& text) {
-    QStringEncoder encoder(kCodec);
-    return encoder.encode(text);
+    return EncodeGb18030(text);
 }
 
 QString IniBufferText(QByteArrayView value) {
@@ -443,8 +426,7 @@ QString IniBufferText(QByteArrayView value) {
     buffer.reserve(cut.size() + 1);
     buffer.append(cut);
     buffer.append('\0');
-    QStringDecoder decoder(kCodec);
-    QString text = decoder.decode(buffer);
+    QString text = DecodeGb18030(buffer);
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin] == u' ') ++begin;

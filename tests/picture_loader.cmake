@@ -6,5 +6,6 @@ driftmere_add_fuzzer(fuzz_picture
     SOURCES fuzz_picture.cpp
         ${PROJECT_SOURCE_DIR}/platform/picture_loader.cpp
         ${PROJECT_SOURCE_DIR}/platform/regular_file.cpp
+        ${PROJECT_SOURCE_DIR}/platform/regular_file_posix.cpp
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/data/bmp ${CMAKE_CURRENT_SOURCE_DIR}/data/picture_corpus
     LIBS Qt6::Gui)

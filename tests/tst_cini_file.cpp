@@ -1,7 +1,9 @@
 // CINIFile over real files: the read contract (leading spaces, NUL bytes, the 1023-byte cut),
 // round trips between instances, byte-exact writes, deletes, and writes that cannot happen.
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text_codec.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
 #include "tst_ini_files.h"
@@ -132,7 +135,17 @@ void TstCiniFile::getIniKey_data() {
                                                                 << "ok";
 }
 
+// Text outside GBK is stored only where the system converts all of GB18030: Windows without its
+// code page 54936 (Wine 8, for one) writes such characters as "?", as the design allows.
+static void SkipBeyondGbkWhereUnsupported() {
+    const QByteArray row(QTest::currentDataTag());
+    if (!CodecCoversGb18030() && (row.contains("four-byte") || row.contains("outside GBK"))) {
+        QSKIP("this system converts GBK only");
+    }
+}
+
 void TstCiniFile::getIniKey() {
+    SkipBeyondGbkWhereUnsupported();
     QFETCH(QString, file);
     QFETCH(QString, section);
     QFETCH(QString, key);
@@ -165,6 +178,7 @@ void TstCiniFile::roundTripBetweenInstances_data() {
 }
 
 void TstCiniFile::roundTripBetweenInstances() {
+    SkipBeyondGbkWhereUnsupported();
     QFETCH(QString, value);
     QFETCH(QString, readBack);
     QTemporaryDir dir;
@@ -341,9 +355,19 @@ void TstCiniFile::defaultConfig() {
                                 "\r\ntext2=" + kHappyNewYear + "\r\npicdefault=0\r\n");
 }
 
+// Whether this process has root's rights. Never so on Windows, where the tests that write as
+// another user do not run (there is no setpriv).
+static bool RunsAsRoot() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() == 0;
+#endif
+}
+
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], kHelperFlag) == 0) {
-        if (argc == 2) return geteuid() == 0 ? 1 : 0;  // the check of RunAsNobody
+        if (argc == 2) return RunsAsRoot() ? 1 : 0;  // the check of RunAsNobody
         if (argc != 6) return 2;
         QString error;
         const bool ok = At(QString::fromLocal8Bit(argv[2]))

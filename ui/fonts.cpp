@@ -13,12 +13,18 @@ void InstallFontSubstitutions() {
         return;
     }
     installed = true;
-    // A Song face for the menu, a bold round face for the greeting.
-    QFont::insertSubstitutions(kMenuFamily,
-                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-                                QStringLiteral("WenQuanYi Zen Hei")});
+    // A Song face for the menu, a bold round face for the greeting: first the faces of Windows
+    // (宋体 is SimSun there; 华文彩云, STCaiyun, comes with Office, and the CJK faces every
+    // Chinese Windows has stand in for it), then those of the Linux font packages, which Wine
+    // finds too. A face that a machine lacks is passed over.
     QFont::insertSubstitutions(
-        kGreetingFamily, {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")});
+        kMenuFamily,
+        {QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
+         QStringLiteral("AR PL UMing TW"), QStringLiteral("WenQuanYi Zen Hei")});
+    QFont::insertSubstitutions(
+        kGreetingFamily, {QStringLiteral("STCaiyun"), QStringLiteral("Microsoft YaHei"),
+                          QStringLiteral("SimHei"), QStringLiteral("SimSun"),
+                          QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")});
 }
 
 QFont GreetingFont() {

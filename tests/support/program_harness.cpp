@@ -22,9 +22,25 @@
 #define DRIFTMERE_X11_CLOSE ""
 #endif
 
+namespace {
+// With DRIFTMERE_WINDOWS_APP set to the Windows build's program folder, the program under test is
+// its driftmere.exe, run under Wine by the runner that tests/support/with_wine.sh names in
+// DRIFTMERE_WINE.
+QString WindowsAppFolder() {
+    return qEnvironmentVariable("DRIFTMERE_WINDOWS_APP");
+}
+
+QString ProgramFileName() {
+    return WindowsAppFolder().isEmpty() ? QStringLiteral("driftmere")
+                                        : QStringLiteral("driftmere.exe");
+}
+}  // namespace
+
 ProgramUnderTest::ProgramUnderTest(bool withDefaults) : process_(std::make_unique<QProcess>()) {
-    const QString exe = dir_.filePath(QStringLiteral("driftmere"));
-    QFile::copy(QStringLiteral(DRIFTMERE_APP_DIR "/driftmere"), exe);
+    const QString exe = dir_.filePath(ProgramFileName());
+    QFile::copy(WindowsAppFolder().isEmpty() ? QStringLiteral(DRIFTMERE_APP_DIR "/driftmere")
+                                             : WindowsAppFolder() + u'/' + ProgramFileName(),
+                exe);
     QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner | QFile::ExeGroup |
                                    QFile::ExeOther | QFile::ReadOther);
     QFile::setPermissions(dir_.path(),
@@ -108,8 +124,11 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
     }
     env << extraEnvironment;
     process_->setEnvironment(env);
-    const QString exe = dir_.filePath(QStringLiteral("driftmere"));
-    if (asNobody_) {
+    const QString exe = dir_.filePath(ProgramFileName());
+    if (!WindowsAppFolder().isEmpty()) {
+        // Wine runs the program as the user that owns its prefix.
+        process_->start(qEnvironmentVariable("DRIFTMERE_WINE"), {exe});
+    } else if (asNobody_) {
         // The runtime folder must be the program's to write, as it would be for a real user.
         QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                    QFile::ExeOwner | QFile::ReadOther |
@@ -155,7 +174,10 @@ QStringList ProgramUnderTest::Messages() {
                                          QRegularExpression::MultilineOption);
     QStringList messages;
     for (const QRegularExpressionMatch& match : line.globalMatch(Errors())) {
-        messages << match.captured(1);
+        // A Windows program ends its lines with CR LF.
+        QString text = match.captured(1);
+        if (text.endsWith(u'\r')) text.chop(1);
+        messages << text;
     }
     return messages;
 }
@@ -311,6 +333,42 @@ QRect ProgramUnderTest::WindowGeometry(const QString& windowName) {
     return QRect(values.value(QStringLiteral("Absolute upper-left X")),
                  values.value(QStringLiteral("Absolute upper-left Y")),
                  values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height")));
+}
+
+bool ProgramUnderTest::ScreenBecomes(const std::function<bool(const QImage&)>& holds, int msecs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < msecs) {
+        if (holds(GrabScreen())) {
+            return true;
+        }
+        QTest::qWait(250);
+    }
+    return false;
+}
+
+bool ProgramUnderTest::StrokeGathersSnow(QString* failure) {
+    QList<QPoint> stroke;
+    for (int x = 100; x <= 900; x += 50) {
+        stroke << QPoint(x, 200);
+    }
+    if (!Stroke(stroke)) {
+        *failure = QStringLiteral("xdotool could not draw the stroke");
+        return false;
+    }
+    if (!ScreenBecomes(
+            [](const QImage& s) { return CountColor(s, QRect(110, 200, 780, 1), 0x00ff00u) > 700; },
+            5000)) {
+        *failure = QStringLiteral("the stroke was not drawn");
+        return false;
+    }
+    if (!ScreenBecomes(
+            [](const QImage& s) { return CountColor(s, QRect(100, 196, 800, 2), 0xffffffu) >= 3; },
+            20000)) {
+        *failure = QStringLiteral("no snow settled on the stroke");
+        return false;
+    }
+    return true;
 }
 
 int ProgramUnderTest::CountColor(const QImage& image, QRect area, QRgb color) {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // Runs the real program from a program folder of its own (a copy of the built executable plus
@@ -77,6 +78,12 @@ class ProgramUnderTest {
     // screen, inside any frame a window manager put around it); an empty rectangle when there is
     // none.
     static QRect WindowGeometry(const QString& windowName);
+
+    // Polls the screen until the predicate holds for it or the time is up.
+    static bool ScreenBecomes(const std::function<bool(const QImage&)>& holds, int msecs);
+    // Draws a green stroke across the screen (x 100 to 900) at row 200, above the greeting; true
+    // once it shows and snow has settled on it, else *failure names the step that failed.
+    static bool StrokeGathersSnow(QString* failure);
 
     // Counts the pixels of the given colour in a rectangle of an image.
     static int CountColor(const QImage& image, QRect area, QRgb color);

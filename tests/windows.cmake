@@ -1,0 +1,60 @@
+# The Windows program and its tests, from both sides.
+#
+# In the Windows build (scripts/build-windows), the unit tests that need no display, built for
+# Windows into tests/ of that build. They run under Wine, where the Linux root is drive Z:, so
+# the paths of the source tree they read are given as Z: paths.
+#
+# In the Linux build, with DRIFTMERE_WINDOWS_TESTS on (scripts/test turns it on): the test
+# windows_build makes the Windows build in windows/ of this build folder, once, for the tests
+# after it; each unit test then runs under Wine (tests/support/with_wine.sh), and
+# tst_windows_program drives the real driftmere.exe under Wine on a private X server.
+set(driftmere_windows_unit_tests tst_private_profile tst_cini_file tst_ini_config_keys
+    tst_picture_loader tst_snowfall)
+
+if(WIN32)
+    foreach(name IN LISTS driftmere_windows_unit_tests)
+        add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+        target_link_libraries(${name} PRIVATE driftmere_ui Qt6::Test)
+        target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+        target_compile_definitions(${name} PRIVATE
+            DRIFTMERE_TEST_DATA="Z:${CMAKE_CURRENT_SOURCE_DIR}/data"
+            DRIFTMERE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}"
+            DRIFTMERE_APP_DIR="Z:${DRIFTMERE_APP_DIR}")
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    endforeach()
+    return()
+endif()
+
+if(NOT DRIFTMERE_WINDOWS_TESTS)
+    return()
+endif()
+
+set(DRIFTMERE_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
+# The first run on a machine also builds the Windows Qt (scripts/windows-qt, kept in a cache
+# outside the build); it takes both cores, so CTest runs nothing beside it.
+add_test(NAME windows_build
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-windows ${DRIFTMERE_WINDOWS_BUILD})
+set_tests_properties(windows_build PROPERTIES
+    FIXTURES_SETUP windows_build TIMEOUT 4200 PROCESSORS 2)
+
+foreach(name IN LISTS driftmere_windows_unit_tests)
+    add_test(NAME windows_${name}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 640x480
+                     ${DRIFTMERE_WINDOWS_BUILD}/tests/${name}.exe)
+    set_tests_properties(windows_${name} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 300)
+endforeach()
+
+add_executable(tst_windows_program tst_windows_program.cpp)
+target_link_libraries(tst_windows_program PRIVATE driftmere_program_harness)
+add_test(NAME tst_windows_program
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 1024x768
+                 $<TARGET_FILE:tst_windows_program>)
+set_tests_properties(tst_windows_program PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 600
+    ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app")
+
+# The program file is self-contained: it imports Windows' own DLLs only.
+add_test(NAME windows_program_imports
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows_imports.sh
+                 ${DRIFTMERE_WINDOWS_BUILD}/app/driftmere.exe)
+set_tests_properties(windows_program_imports PROPERTIES FIXTURES_REQUIRED windows_build)
