@@ -136,16 +136,15 @@ void TstCiniFile::getIniKey_data() {
 }
 
 // Text outside GBK is stored only where the system converts all of GB18030: Windows without its
-// code page 54936 (Wine 8, for one) writes such characters as "?", as the design allows.
-static void SkipBeyondGbkWhereUnsupported() {
+// code page 54936 (Wine 8, for one) writes such characters as "?", as the design allows. True
+// for the rows about such text there.
+static bool BeyondGbkOnGbkOnlySystem() {
     const QByteArray row(QTest::currentDataTag());
-    if (!CodecCoversGb18030() && (row.contains("four-byte") || row.contains("outside GBK"))) {
-        QSKIP("this system converts GBK only");
-    }
+    return !CodecCoversGb18030() && (row.contains("four-byte") || row.contains("outside GBK"));
 }
 
 void TstCiniFile::getIniKey() {
-    SkipBeyondGbkWhereUnsupported();
+    if (BeyondGbkOnGbkOnlySystem()) QSKIP("this system converts GBK only");
     QFETCH(QString, file);
     QFETCH(QString, section);
     QFETCH(QString, key);
@@ -178,7 +177,7 @@ void TstCiniFile::roundTripBetweenInstances_data() {
 }
 
 void TstCiniFile::roundTripBetweenInstances() {
-    SkipBeyondGbkWhereUnsupported();
+    if (BeyondGbkOnGbkOnlySystem()) QSKIP("this system converts GBK only");
     QFETCH(QString, value);
     QFETCH(QString, readBack);
     QTemporaryDir dir;

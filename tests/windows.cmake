@@ -37,9 +37,12 @@ add_test(NAME windows_build
 set_tests_properties(windows_build PROPERTIES
     FIXTURES_SETUP windows_build TIMEOUT 4200 PROCESSORS 2)
 
+# A QtTest program under Wine writes nothing to a pipe, so its log goes to a file that is shown
+# afterwards; its exit status is the number of failures.
 foreach(name IN LISTS driftmere_windows_unit_tests)
     add_test(NAME windows_${name}
-             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 640x480
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 640x480 sh -c
+                     "\"\$DRIFTMERE_WINE\" \"\$0\" -o \"\$DRIFTMERE_WINE_HOME/log.txt,txt\"; s=\$?; cat \"\$DRIFTMERE_WINE_HOME/log.txt\"; exit \$s"
                      ${DRIFTMERE_WINDOWS_BUILD}/tests/${name}.exe)
     set_tests_properties(windows_${name} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 300)
 endforeach()

@@ -14,6 +14,7 @@
 #                         "$DRIFTMERE_WINE" program.exe [args...] (exit status: the program's)
 #   DRIFTMERE_WINE_PREFIX the prefix (WINEPREFIX); drive C: is its drive_c
 #   DRIFTMERE_WINE_UID    the user id Wine runs as
+#   DRIFTMERE_WINE_HOME   that user's home folder, which it may write (for logs, say)
 #   DRIFTMERE_WINE_APPDATA the Unix path of that user's %APPDATA% in the prefix
 #
 # Wine refuses a prefix that is not owned by the user who runs it, and a program run by root
@@ -83,6 +84,7 @@ fi
 appdata="$prefix/drive_c/users/$([ "$uid" -eq 65534 ] && echo nobody || id -un)/AppData/Roaming"
 
 export DRIFTMERE_WINE="$runner" DRIFTMERE_WINE_PREFIX="$prefix" DRIFTMERE_WINE_UID="$uid"
+export DRIFTMERE_WINE_HOME="$home"
 export DRIFTMERE_WINE_APPDATA="$appdata"
 case "$1" in
 *.exe | *.EXE) "$runner" "$@" ;;
