@@ -15,24 +15,10 @@ default_picture=$4
 app_id=$5
 pixels=(python3 "$source/tests/support/pixels.py")
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
 # shellcheck source=tests/support/checks.sh
 . "$source/tests/support/checks.sh"
+make_work
 
-contains() { [[ $1 == *"$2"* ]]; }
-not() { ! "$@"; }
-# True when file $2 exists and has a line that starts with $1 (plain text, not a pattern).
-has_line() { [ -f "$2" ] && P=$1 awk 'index($0, ENVIRON["P"]) == 1 { f = 1 } END { exit !f }' "$2"; }
 # Runs a command; true when it succeeds and prints nothing. What it prints is shown.
 silent() {
     local said status
@@ -142,18 +128,6 @@ as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; }
 check "nobody can read the unpacked program" as_nobody test -r "$lib/config.ini" -a -x "$lib/driftmere"
 check "nobody cannot write the program folder" not as_nobody touch "$lib/probe" 2>/dev/null
 
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
-shown() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
-gone() { ! shown "$1"; }
-click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
 # Closes the message box with Return; the box takes the keyboard a moment after it shows, so a
 # key that came too early is given again.
 close_message() {
@@ -185,21 +159,7 @@ start() {
     pid=$!
     wait_for 20 shown Snow
 }
-stop() {
-    click 35 15
-    local deadline=$((SECONDS + 10))
-    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        wait "$pid" 2>/dev/null
-        pid=
-        return 1
-    fi
-    wait "$pid"
-    local status=$?
-    pid=
-    [ "$status" -eq 0 ]
-}
+stop() { quit_program 10; }
 
 check "the unpacked /usr/bin/driftmere starts as nobody" start
 sleep 1.5

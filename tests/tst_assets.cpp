@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <algorithm>
 
@@ -52,16 +53,18 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The generator's icon theme folder inside its output folder.
+// The generator's icon theme folder and Windows icon inside its output folder.
 const QString kThemeFolder = QStringLiteral("hicolor");
+const QString kWindowsIcon = QStringLiteral("windows/driftmere.ico");
 
-// Runs the generator into dir, with the icon theme in dir/hicolor; returns its exit code, or -1
-// when it could not run.
+// Runs the generator into dir, with the icon theme in dir/hicolor and the Windows icon in
+// dir/windows; returns its exit code, or -1 when it could not run.
 int RunGenerator(const QString& dir) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QStringLiteral(DRIFTMERE_ARTGEN),
-                  {dir, QStringLiteral("--icon-theme"), QDir(dir).filePath(kThemeFolder)});
+                  {dir, QStringLiteral("--icon-theme"), QDir(dir).filePath(kThemeFolder),
+                   QStringLiteral("--windows-icon"), QDir(dir).filePath(kWindowsIcon)});
     if (!process.waitForFinished(100000) || process.exitStatus() != QProcess::NormalExit) {
         return -1;
     }
@@ -139,6 +142,7 @@ class TestAssets : public QObject {
     void shippedTemplateFileIsPictureZero();
     void themeIcons_data();
     void themeIcons();
+    void windowsIconHoldsTheThemeIcons();
     void generatorIsDeterministicAndMatchesTheCommittedFiles();
 };
 
@@ -326,6 +330,50 @@ void TestAssets::themeIcons() {
     }
 }
 
+void TestAssets::windowsIconHoldsTheThemeIcons() {
+    const QByteArray ico = ReadAll(QStringLiteral(DRIFTMERE_WINDOWS_ICON));
+    QVERIFY2(ico.size() > 6, "no icon file");
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(ico.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(ico.constData() + at); };
+    QCOMPARE(u16(0), quint16(0));
+    QCOMPARE(u16(2), quint16(1));  // an icon
+    QCOMPARE(u16(4), quint16(4));
+    QVERIFY(ico.size() >= 6 + 4 * 16);
+    // Each entry in 32 bits inside the file; the small ones as bitmaps that every part of Windows
+    // reads, the large one as PNG.
+    QList<int> sizes;
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype entry = 6 + 16 * i;
+        const int size = quint8(ico[entry]) == 0 ? 256 : quint8(ico[entry]);
+        sizes << size;
+        QCOMPARE(quint8(ico[entry + 1]), quint8(ico[entry]));
+        QCOMPARE(u16(entry + 6), quint16(32));
+        const quint32 length = u32(entry + 8);
+        const quint32 offset = u32(entry + 12);
+        QVERIFY(offset + quint64(length) <= quint64(ico.size()));
+        const QByteArray data = ico.mid(offset, length);
+        if (size == 256) {
+            QVERIFY(data.startsWith("\x89PNG\r\n\x1a\n"));
+        } else {
+            QCOMPARE(qFromLittleEndian<quint32>(data.constData()), quint32(40));
+            QCOMPARE(qFromLittleEndian<qint32>(data.constData() + 8), qint32(2 * size));
+            QCOMPARE(qFromLittleEndian<quint16>(data.constData() + 14), quint16(32));
+        }
+    }
+    QCOMPARE(sizes, (QList<int>{16, 32, 48, 256}));
+
+    // Read back by Qt's own icon reader, every image is the icon theme's image of its size.
+    QImageReader reader(QStringLiteral(DRIFTMERE_WINDOWS_ICON), "ico");
+    QCOMPARE(reader.imageCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(reader.jumpToImage(i));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), QSize(sizes[i], sizes[i]));
+        QVERIFY2(SamePixels(image, ThemeIcon(sizes[i])), qPrintable(QString::number(sizes[i])));
+    }
+}
+
 void TestAssets::generatorIsDeterministicAndMatchesTheCommittedFiles() {
     QTemporaryDir first;
     QTemporaryDir second;
@@ -360,6 +408,14 @@ void TestAssets::generatorIsDeterministicAndMatchesTheCommittedFiles() {
         QVERIFY2(bytes == ReadAll(QStringLiteral(DRIFTMERE_ICON_THEME_DIR "/") + name),
                  qPrintable(name + QStringLiteral(" differs from the committed file")));
     }
+
+    // The Windows icon.
+    const QByteArray ico = ReadAll(QDir(first.path()).filePath(kWindowsIcon));
+    QVERIFY(!ico.isEmpty());
+    QVERIFY2(ico == ReadAll(QDir(second.path()).filePath(kWindowsIcon)),
+             "the Windows icon differs between two runs");
+    QVERIFY2(ico == ReadAll(QStringLiteral(DRIFTMERE_WINDOWS_ICON)),
+             "the Windows icon differs from the committed file");
 }
 
 QTEST_MAIN(TestAssets)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -38,6 +39,12 @@ QList<int> ThemeIconSizes();
 // The program's icon for the icon theme at size x size pixels: the monitor with the colour wheel,
 // drawn afresh for the size, in full colour with soft edges.
 QImage DrawThemeIcon(int size);
+
+// The sizes of the program's icon for Windows, smallest first.
+QList<int> WindowsIconSizes();
+// An .ico file holding the square images, in their order; empty, with the reason in error, when
+// an image cannot be stored.
+QByteArray WindowsIcon(const QList<QImage>& images, QString* error);
 
 // Reduces a full-colour picture on black to at most 256 colours. Black stays exactly
 // RGB(0, 0, 0); the palette comes from a median cut of the picture's own colours, so the same

@@ -1,8 +1,11 @@
 // driftmere_artgen OUTPUT_DIR [CONTACT_SHEET.png] [--icon-theme THEME_DIR]
+//                  [--windows-icon FILE.ico]
 // Draws the artwork and writes it into OUTPUT_DIR; optionally also a contact sheet of all of it,
-// and the program's icon at every size of the desktop's icon theme into
-// THEME_DIR/<size>x<size>/apps/.
+// the program's icon at every size of the desktop's icon theme into
+// THEME_DIR/<size>x<size>/apps/, and the program's icon for Windows into FILE.ico.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -139,6 +142,33 @@ bool Write(const QImage& image, const QString& path, const char* format) {
     return true;
 }
 
+// Writes bytes to a new file at path, making its folder; bytes empty means they could not be
+// made, for the reason in error.
+bool WriteBytes(const QByteArray& bytes, const QString& path, const QString& error) {
+    QString reason = error;
+    if (!bytes.isEmpty() && QDir().mkpath(QFileInfo(path).absolutePath())) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            file.write(bytes) == bytes.size() && file.flush()) {
+            file.close();
+            if (file.error() == QFile::NoError) return true;
+        }
+        reason = file.errorString();
+    }
+    std::fprintf(stderr, "driftmere_artgen: cannot write %s: %s\n", qPrintable(path),
+                 qPrintable(reason));
+    return false;
+}
+
+// Takes "option VALUE" out of args and returns VALUE; empty when the option is not there.
+QString TakeOption(QStringList* args, const QString& option) {
+    const qsizetype at = args->indexOf(option);
+    if (at <= 0 || at + 1 >= args->size()) return {};
+    const QString value = args->takeAt(at + 1);
+    args->removeAt(at);
+    return value;
+}
+
 }  // namespace
 }  // namespace artgen
 
@@ -147,16 +177,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString themeDir;
-    const qsizetype themeOption = args.indexOf(QStringLiteral("--icon-theme"));
-    if (themeOption > 0 && themeOption + 1 < args.size()) {
-        themeDir = args.takeAt(themeOption + 1);
-        args.removeAt(themeOption);
-    }
-    if (args.size() < 2 || args.size() > 3 || args.contains(QStringLiteral("--icon-theme"))) {
+    const QString themeDir = artgen::TakeOption(&args, QStringLiteral("--icon-theme"));
+    const QString windowsIcon = artgen::TakeOption(&args, QStringLiteral("--windows-icon"));
+    if (args.size() < 2 || args.size() > 3 || args.contains(QStringLiteral("--icon-theme")) ||
+        args.contains(QStringLiteral("--windows-icon"))) {
         std::fprintf(stderr,
                      "usage: driftmere_artgen OUTPUT_DIR [CONTACT_SHEET.png] "
-                     "[--icon-theme THEME_DIR]\n");
+                     "[--icon-theme THEME_DIR] [--windows-icon FILE.ico]\n");
         return 2;
     }
     using namespace artgen;
@@ -200,6 +227,11 @@ int main(int argc, char** argv) {
             }
             if (!Write(icon, apps + QStringLiteral("/" DRIFTMERE_APP_ID ".png"), "png")) return 1;
         }
+    }
+    if (!windowsIcon.isEmpty()) {
+        QList<QImage> images;
+        for (int size : WindowsIconSizes()) images << DrawThemeIcon(size);
+        if (!WriteBytes(WindowsIcon(images, &error), windowsIcon, error)) return 1;
     }
     if (args.size() == 3 && !Write(ContactSheet(outputs, themeIcons, fonts), args[2], "png")) {
         return 1;
