@@ -5,9 +5,13 @@
 #endif
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/app_runtime.h"
 #include "platform/timer_resolution.h"
+#if DRIFTMERE_X11_WAYLAND
+#include "platform/wayland_title_bars.h"
+#endif
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {
@@ -32,9 +36,17 @@ int main(int argc, char* argv[]) {
 #endif
     // Frames are 10 ms apart; the system's timers must tick that finely for as long as it runs.
     const FineTimerResolution fineTimers;
+#if DRIFTMERE_X11_WAYLAND
+    // Qt's OpenGL support stays unloaded where the compositor draws the title bars.
+    std::optional<CompositorTitleBars> titleBars;
+    titleBars.emplace();
+#endif
     FrmMain frmMain;
     frmMain.Load();
     frmMain.ShowAndActivate();
+#if DRIFTMERE_X11_WAYLAND
+    titleBars.reset();
+#endif
     const int status = app.exec();
     ReleaseInstanceLock();
     return status;

@@ -20,22 +20,19 @@ constexpr int kBuffers = 2;
 
 struct WaylandPresentation::Wayland {
     wl_display* display = nullptr;
-    wl_surface* parent = nullptr;
+    wl_surface* surface = nullptr;  // the window's, Qt's
     wl_compositor* compositor = nullptr;
-    wl_subcompositor* subcompositor = nullptr;
     wl_shm* shm = nullptr;
     bool xrgb = false;
-    wl_surface* surface = nullptr;
-    wl_subsurface* subsurface = nullptr;
     wl_callback* frame = nullptr;
     int scale = 1;
-    int band = 0;
 
     struct Buffer {
         wl_buffer* buffer = nullptr;
         QImage image;       // over the buffer's memory, in device pixels
         bool busy = false;  // the compositor may still read it
         QRegion stale;      // of the picture: what changed since it was last shown
+        bool coverStale = false;
     };
     std::array<Buffer, kBuffers> buffers;
     int next = 0;  // the buffer to use when both are free
@@ -44,6 +41,11 @@ struct WaylandPresentation::Wayland {
     QSize size;  // of the picture the buffers were made for
 
     const QImage* picture = nullptr;
+    // Of the picture: what changed since the last present. The compositor holds the buffer shown
+    // then (or Qt's, which is no older): only this differs from it.
+    QRegion fresh;
+    QImage cover;  // device pixels
+    QRect coverPlace;
     bool pending = false;  // changes wait for a frame or a buffer
     WaylandPresentation* owner = nullptr;
 
@@ -63,17 +65,8 @@ struct WaylandPresentation::Wayland {
         if (frame != nullptr) {
             wl_callback_destroy(frame);
         }
-        if (subsurface != nullptr) {
-            wl_subsurface_destroy(subsurface);
-        }
-        if (surface != nullptr) {
-            wl_surface_destroy(surface);
-        }
         if (shm != nullptr) {
             wl_shm_destroy(shm);
-        }
-        if (subcompositor != nullptr) {
-            wl_subcompositor_destroy(subcompositor);
         }
         if (compositor != nullptr) {
             wl_compositor_destroy(compositor);
@@ -94,9 +87,6 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
         // Version 4 names damage in buffer pixels.
         w->compositor = static_cast<wl_compositor*>(
             wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
-        w->subcompositor = static_cast<wl_subcompositor*>(
-            wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         w->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     }
@@ -132,19 +122,18 @@ int WholeScale(const QWindow& window) {
 }
 }  // namespace
 
-std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window, int band) {
+std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window) {
     if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland") ||
         WholeScale(*window) == 0) {
         return nullptr;
     }
     auto w = std::make_unique<Wayland>();
     w->display = static_cast<wl_display*>(Native("wl_display", nullptr));
-    w->parent = static_cast<wl_surface*>(Native("surface", window));
-    if (w->display == nullptr || w->parent == nullptr) {
+    w->surface = static_cast<wl_surface*>(Native("surface", window));
+    if (w->display == nullptr || w->surface == nullptr) {
         return nullptr;
     }
     w->scale = WholeScale(*window);
-    w->band = std::max(band, 0);
     // The globals, read on a queue of our own so that Qt's events are left alone; the objects
     // bound then go over to the default queue, which Qt dispatches on this thread.
     wl_event_queue* queue = wl_display_create_queue(w->display);
@@ -160,28 +149,16 @@ std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window
     wl_registry_destroy(registry);
     wl_proxy_wrapper_destroy(display);
     for (wl_proxy* proxy :
-         {reinterpret_cast<wl_proxy*>(w->compositor), reinterpret_cast<wl_proxy*>(w->subcompositor),
-          reinterpret_cast<wl_proxy*>(w->shm)}) {
+         {reinterpret_cast<wl_proxy*>(w->compositor), reinterpret_cast<wl_proxy*>(w->shm)}) {
         if (proxy != nullptr) {
             wl_proxy_set_queue(proxy, nullptr);
         }
     }
     wl_event_queue_destroy(queue);
-    if (w->compositor == nullptr || w->subcompositor == nullptr || w->shm == nullptr || !w->xrgb) {
+    if (w->compositor == nullptr || w->shm == nullptr || !w->xrgb) {
         return nullptr;
     }
-
-    w->surface = wl_compositor_create_surface(w->compositor);
-    w->subsurface = wl_subcompositor_get_subsurface(w->subcompositor, w->surface, w->parent);
-    wl_subsurface_set_position(w->subsurface, 0, w->band);
-    // Presents of our own, at the compositor's pace rather than the window's.
-    wl_subsurface_set_desync(w->subsurface);
-    // Pointer input falls through to the window, which handles it.
-    wl_region* nothing = wl_compositor_create_region(w->compositor);
-    wl_surface_set_input_region(w->surface, nothing);
-    wl_region_destroy(nothing);
-    wl_surface_set_buffer_scale(w->surface, w->scale);
-    wl_display_flush(w->display);
+    // The surface, its scale and its input are Qt's: Qt set the scale the buffers follow.
     return std::unique_ptr<WaylandPresentation>(new WaylandPresentation(std::move(w)));
 }
 
@@ -193,17 +170,36 @@ WaylandPresentation::WaylandPresentation(std::unique_ptr<Wayland> wayland)
 WaylandPresentation::~WaylandPresentation() = default;
 
 QRect WaylandPresentation::Part() const {
-    const QSize size = w_->picture != nullptr ? w_->picture->size() : QSize();
-    return QRect(0, w_->band, size.width(), std::max(size.height() - w_->band, 0));
+    return w_->picture != nullptr ? w_->picture->rect() : QRect();
 }
 
 bool WaylandPresentation::StillShows(QWindow* window) const {
-    return Native("surface", window) == w_->parent;
+    return Native("surface", window) == w_->surface;
 }
 
 void WaylandPresentation::SetPicture(const QImage* picture) {
     w_->picture = picture;
     Show(picture != nullptr ? QRegion(picture->rect()) : QRegion());
+}
+
+void WaylandPresentation::SetCover(const QImage& cover, const QRect& place) {
+    Wayland& w = *w_;
+    const bool fits = !cover.isNull() && cover.format() == QImage::Format_RGB32 &&
+                      cover.size() == place.size() * w.scale;
+    if (!fits && w.cover.isNull()) {
+        return;
+    }
+    // What the old cover hid shows again, from the picture.
+    const QRegion uncovered = QRegion(w.coverPlace) - (fits ? QRegion(place) : QRegion());
+    w.cover = fits ? cover : QImage();
+    w.coverPlace = fits ? place : QRect();
+    for (Wayland::Buffer& b : w.buffers) {
+        b.coverStale = fits;
+        b.stale += uncovered;
+    }
+    w.fresh += uncovered;
+    w.pending = true;
+    PresentIfDue();
 }
 
 namespace {
@@ -271,7 +267,9 @@ bool WaylandPresentation::MakeBuffers() {
         // Fresh memory reads as zeros: black without alpha, which XRGB8888 ignores.
         b.image = QImage(w.memory + one * size_t(i), device.width(), device.height(),
                          static_cast<qsizetype>(stride), QImage::Format_RGB32);
-        b.stale = QRegion(part);
+        b.stale = QRegion(part) - w.coverPlace;
+        w.fresh = b.stale;
+        b.coverStale = !w.cover.isNull();
     }
     wl_shm_pool_destroy(pool);
     close(fd);
@@ -287,10 +285,11 @@ void WaylandPresentation::Show(const QRegion& changed) {
         return;
     }
     if (!changed.isEmpty()) {
-        const QRegion shown = changed & Part();
+        const QRegion shown = (changed & Part()) - w.coverPlace;
         for (Wayland::Buffer& b : w.buffers) {
             b.stale += shown;
         }
+        w.fresh += shown;
         w.pending = w.pending || !shown.isEmpty();
     }
     PresentIfDue();
@@ -314,16 +313,30 @@ void WaylandPresentation::PresentIfDue() {
         // Both are still the compositor's; the next frame callback tries again.
         return;
     }
-    const QPoint origin = Part().topLeft();
     for (const QRect& rect : target->stale) {
-        EnlargeInto(*w.picture, rect, w.scale, target->image, origin);
+        EnlargeInto(*w.picture, rect, w.scale, target->image);
+    }
+    // Only what changed since the last present differs from what the compositor holds; the
+    // rest of what this buffer missed the other one showed already.
+    QRegion damage = w.fresh;
+    if (target->coverStale && !w.cover.isNull()) {
+        const QRect to(w.coverPlace.topLeft() * w.scale, w.cover.size());
+        const QRect fit = to.intersected(target->image.rect());
+        for (int y = fit.top(); y <= fit.bottom(); ++y) {
+            std::memcpy(target->image.scanLine(y) + size_t(fit.x()) * 4,
+                        w.cover.constScanLine(y - to.y()) + size_t(fit.x() - to.x()) * 4,
+                        size_t(fit.width()) * 4);
+        }
+        damage += w.coverPlace;
     }
     wl_surface_attach(w.surface, target->buffer, 0, 0);
-    for (const QRect& rect : target->stale) {
-        const QRect r(QPoint(rect.topLeft() - origin) * w.scale, rect.size() * w.scale);
+    for (const QRect& rect : damage) {
+        const QRect r(rect.topLeft() * w.scale, rect.size() * w.scale);
         wl_surface_damage_buffer(w.surface, r.x(), r.y(), r.width(), r.height());
     }
     target->stale = QRegion();
+    target->coverStale = false;
+    w.fresh = QRegion();
     target->busy = true;
     w.frame = wl_surface_frame(w.surface);
     wl_callback_add_listener(w.frame, &kFrameListener, &w);
@@ -334,4 +347,8 @@ void WaylandPresentation::PresentIfDue() {
 
 void WaylandPresentation::OnCompositor() {
     PresentIfDue();
+}
+
+int WaylandPresentation::Scale() const {
+    return w_->scale;
 }

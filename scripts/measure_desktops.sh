@@ -11,7 +11,6 @@
 # Environment:
 #   DRIFTMERE_ROWS  the rows to measure, of: x11-1920x1080 x11-3840x2160 x11-3840x2160@2
 #                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2 (default all)
-#   DRIFTMERE_WAYLAND_SUBSURFACE  passed on to the program on Wayland (1: present in a subsurface)
 # The compositor refuses to run as root; when run as root, it and the program run as nobody.
 # Prints one table; exits 2 when a row could not be measured.
 
@@ -136,7 +135,6 @@ EOF
     launch=$(dm_now_ms)
     env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
         WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland DRIFTMERE_REPORT_FRAMES=1 \
-        ${DRIFTMERE_WAYLAND_SUBSURFACE:+DRIFTMERE_WAYLAND_SUBSURFACE="$DRIFTMERE_WAYLAND_SUBSURFACE"} \
         "${md_nobody[@]}" "$folder/driftmere" 2>"$log" &
     pid=$!
     md_pids+=("$pid")

@@ -61,8 +61,7 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
     }
     program.CaptureErrors();
     QVERIFY(program.Start(false, session.ClientEnvironment()
-                                     << QStringLiteral("DRIFTMERE_REPORT_MESSAGES=1")
-                                     << QStringLiteral("DRIFTMERE_WAYLAND_SUBSURFACE=1")));
+                                     << QStringLiteral("DRIFTMERE_REPORT_MESSAGES=1")));
     QTRY_VERIFY2_WITH_TIMEOUT(session.FindView(QStringLiteral("Snow")).pid > 0,
                               qPrintable(program.Errors() + session.Logs()), 20000);
     QCOMPARE(session.FindView(QStringLiteral("Snow")).rect, QRect(QPoint(), kLogical));
@@ -114,6 +113,14 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
     QVERIFY(session.Input().Key(0xff0d));  // Return
     QTRY_VERIFY_WITH_TIMEOUT(session.FindView(kMessageTitle).pid == 0, 10000);
     QCOMPARE(program.Process().state(), QProcess::Running);
+
+    // The menu bar follows its controls while the snow goes on: the clock shows the next seconds.
+    const QImage before = session.Screenshot().copy(Scaled(kTimeLabel, scale));
+    QVERIFY(ProgramUnderTest::CountColor(before, before.rect(), 0xffc0c0u) > 20 * scale * scale);
+    QTest::qWait(2200);
+    const QImage after = session.Screenshot().copy(Scaled(kTimeLabel, scale));
+    QVERIFY2(after != before,
+             qPrintable(QStringLiteral("clock: ") + evidence.Keep(after, QStringLiteral("clock"))));
 }
 
 QTEST_MAIN(TstWaylandPresentation)

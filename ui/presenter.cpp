@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pixel_blocks.h"
 #include "platform/surface.h"
 #if DRIFTMERE_X11_WAYLAND
 #include "platform/wayland_presentation.h"
@@ -30,15 +31,21 @@ void ReportFirstFrame() {
 }
 
 // Copies the region of the surface straight into the window system's buffer when that is an
-// image of 32-bit pixels, as it is almost everywhere. The surface's pixels are opaque, so rows
-// copy across as they are; drawing them with the painter instead goes through its clipped,
-// per-span path, several times slower. Returns false when the buffer is of another kind.
+// image of 32-bit pixels, as it is almost everywhere, at a whole scale (each pixel a block of
+// device pixels). The surface's pixels are opaque, so rows copy across as they are; drawing them
+// with the painter instead goes through its clipped, per-span path, several times slower, and on a
+// scaled window through its scaling one. Returns false when the buffer is of another kind.
 bool CopyRows(QPainter& painter, const QImage& source, const QRegion& region) {
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
     const QTransform toDevice = painter.deviceTransform();
     if (device == nullptr || device->devType() != QInternal::Image ||
-        toDevice.type() > QTransform::TxTranslate) {
+        toDevice.type() > QTransform::TxScale) {
+        return false;
+    }
+    const int scale = qRound(toDevice.m11());
+    if (scale < 1 || toDevice.m11() != scale || toDevice.m22() != scale ||
+        toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy())) {
         return false;
     }
     auto* target = static_cast<QImage*>(device);
@@ -47,18 +54,15 @@ bool CopyRows(QPainter& painter, const QImage& source, const QRegion& region) {
         format != QImage::Format_ARGB32_Premultiplied) {
         return false;
     }
+    // The surface's top-left corner in the target; whole blocks only.
     const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
-    uchar* targetBits = target->bits();
-    const qsizetype targetStride = target->bytesPerLine();
+    if (offset.x() % scale != 0 || offset.y() % scale != 0) {
+        return false;
+    }
+    const QPoint origin = -offset / scale;
+    const QRect inTarget(origin, target->size() / scale);
     for (const QRect& area : region) {
-        const QRect to =
-            area.intersected(source.rect()).translated(offset).intersected(target->rect());
-        const QRect from = to.translated(-offset);
-        for (int row = 0; row < to.height(); ++row) {
-            std::memcpy(targetBits + (to.y() + row) * targetStride + to.x() * 4,
-                        source.constScanLine(from.y() + row) + from.x() * 4,
-                        static_cast<size_t>(to.width()) * 4);
-        }
+        EnlargeInto(source, area.intersected(inTarget), scale, *target, origin);
     }
     return true;
 }
@@ -113,11 +117,10 @@ Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
             PlaceView();
         }
     } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        // The subsurface takes the program's own work down a long way, but sway (headless, pixman
-        // renderer) then spends more than it saves: its work grows with the screen, as if it
-        // redrew about all of it each frame. Until that is mended the subsurface is asked for
-        // with DRIFTMERE_WAYLAND_SUBSURFACE=1, and Qt's window buffer shows the surface otherwise.
-        waylandExpected_ = qEnvironmentVariable("DRIFTMERE_WAYLAND_SUBSURFACE") == u"1";
+        waylandExpected_ = true;
+        if (cover != nullptr) {
+            cover->installEventFilter(this);
+        }
     }
 #endif
     clock_.start();
@@ -159,24 +162,37 @@ void Presenter::StartWayland() {
         return;
     }
     waylandExpected_ = false;
-    // The subsurface lies below a control along the whole top edge, which Qt goes on painting.
-    int band = 0;
-    if (cover_ != nullptr && cover_->isVisibleTo(&window_) && cover_->y() <= 0) {
-        band = std::min(cover_->geometry().bottom() + 1, window_.height());
-    }
-    wayland_ = WaylandPresentation::Create(handle, band);
+    wayland_ = WaylandPresentation::Create(handle);
     if (wayland_ != nullptr) {
         wayland_->SetPicture(&surface_.image());
-        // The subsurface's place takes effect with the window's next commit.
-        window_.update(QRect(0, 0, window_.width(), band));
+        ShowCover();
         if (!firstPaintDone_) {
             firstPaintDone_ = true;
             ReportFirstFrame();
         }
-    } else {
-        // Qt's buffer shows it all after all.
-        window_.update();
     }
+#endif
+}
+
+void Presenter::ShowCover() {
+#if DRIFTMERE_X11_WAYLAND
+    if (wayland_ == nullptr || cover_ == nullptr) {
+        return;
+    }
+    if (!cover_->isVisibleTo(&window_)) {
+        wayland_->SetCover(QImage(), QRect());
+        return;
+    }
+    // The cover drawn as Qt draws it into its own buffer, at the window's scale.
+    const int scale = wayland_->Scale();
+    QImage image(cover_->size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::black);
+    // Drawing it paints it, which is not Qt painting its buffer.
+    drawingCover_ = true;
+    const_cast<QWidget*>(cover_)->render(&image);
+    drawingCover_ = false;
+    wayland_->SetCover(image, cover_->geometry());
 #endif
 }
 
@@ -249,12 +265,27 @@ void Presenter::ShowDirectly(const QRegion& region) {
 
 bool Presenter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    const bool placed = type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show ||
+                        type == QEvent::Hide;
     if (watched == &window_ && type == QEvent::UpdateRequest) {
         // The window is brought up to date (a repaint before the screen is read, say): so is
         // the surface.
         PresentNow();
-    } else if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show ||
-               type == QEvent::Hide) {
+    } else if (watched == cover_ && (type == QEvent::Paint || placed) && HasWayland() &&
+               !drawingCover_) {
+        // Qt paints the cover, or a control on it, into its own buffer, or the cover moves: ours
+        // follow once that is done.
+        if (!coverDue_) {
+            coverDue_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    coverDue_ = false;
+                    ShowCover();
+                },
+                Qt::QueuedConnection);
+        }
+    } else if (placed && view_ != nullptr) {
         PlaceView();
     }
     return QObject::eventFilter(watched, event);
@@ -263,13 +294,15 @@ bool Presenter::eventFilter(QObject* watched, QEvent* event) {
 void Presenter::Paint(QPaintEvent* event) {
     QPainter painter(&window_);
     QRegion region = event->region();
-    // On Wayland the subsurface shows the part below the cover (or will, once it is made): Qt's
-    // buffer leaves it alone. A picture of the window (a snapshot) still gets everything.
+    // On Wayland Qt's buffer goes to the window's surface in place of ours whenever Qt paints:
+    // it has to hold all of the surface then, not only the part Qt repaints.
     QBackingStore* store = window_.backingStore();
     const bool toWindow = store != nullptr && painter.paintEngine() != nullptr &&
                           painter.paintEngine()->paintDevice() == store->paintDevice();
-    if (toWindow && cover_ != nullptr && (waylandExpected_ || HasWayland())) {
-        region -= QRect(0, cover_->geometry().bottom() + 1, window_.width(), window_.height());
+    if (toWindow && HasWayland()) {
+        region += QRegion(window_.rect()) - (cover_ != nullptr && cover_->isVisibleTo(&window_)
+                                                 ? QRegion(cover_->geometry())
+                                                 : QRegion());
     } else if (!firstPaintDone_ && !HasDirect()) {
         firstPaintDone_ = true;
         ReportFirstFrame();

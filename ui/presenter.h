@@ -18,10 +18,11 @@ class X11Presentation;
 // On X11 the surface is shown straight from its own memory, which the display server shares, in
 // a child window of its own below the menu bar: no second screen-sized copy in Qt's window buffer
 // and no copying of pixels on each frame. On a screen scaled by a whole number the changed parts
-// are enlarged into a shared device-sized picture and shown from there. On Wayland a subsurface
-// below the menu bar shows the changed parts from buffers of shared memory of its own. Elsewhere,
-// and for any part of the window those leave free, the window's paint event copies the changed
-// parts into Qt's window buffer.
+// are enlarged into a shared device-sized picture and shown from there. On Wayland
+// the window's surface shows buffers of shared memory of the presenter's own, into which only the
+// changed parts are copied, with the menu bar drawn over them. Elsewhere, and for any part of the
+// window those leave free, the window's paint event copies the changed parts into Qt's window
+// buffer.
 class Presenter : public QObject {
     Q_OBJECT
   public:
@@ -50,9 +51,11 @@ class Presenter : public QObject {
     void PlaceView();
     // Shows the region of the surface (in its coordinates) in its own child window.
     void ShowDirectly(const QRegion& region);
-    // On Wayland: makes the surface's subsurface once the window is on the screen; Qt's window
-    // buffer shows everything should the compositor not have what that needs.
+    // On Wayland: starts presenting from buffers of our own once the window is on the screen;
+    // Qt's window buffer shows everything should the compositor not have what that needs.
     void StartWayland();
+    // On Wayland: draws the cover for our buffers, as it is now.
+    void ShowCover();
     bool HasDirect() const;
     bool HasWayland() const;
 
@@ -63,9 +66,11 @@ class Presenter : public QObject {
     std::unique_ptr<X11Presentation> direct_;
     std::unique_ptr<WaylandPresentation> wayland_;
 #endif
-    // On Wayland, until the subsurface is made or known to be impossible: Qt's buffer leaves the
-    // part below the cover to it.
+    // On Wayland, until our own buffers show the window or are known to be impossible.
     bool waylandExpected_ = false;
+    // On Wayland: the cover is to be drawn for our buffers again.
+    bool coverDue_ = false;
+    bool drawingCover_ = false;
     SurfaceView* view_ = nullptr;
     // What of the window neither the surface's child window nor the cover takes.
     QRegion uncovered_;
