@@ -184,8 +184,14 @@ void Presenter::PresentNow() {
     timer_.stop();
     lastPresent_ = clock_.elapsed();
     StartWayland();
-    QRegion changed = surface_.Changes().Take();
 #if DRIFTMERE_X11_WAYLAND
+    // On a scaled X11 screen the presentation enlarges only the changed pixels, and needs every
+    // record of them to stay up to date, whether or not the view is shown now.
+    const bool enlarges = direct_ != nullptr && direct_->Scale() > 1;
+    QRegion changed = surface_.Changes().Take(enlarges ? &changedPixels_ : nullptr);
+    if (enlarges) {
+        direct_->Follow(surface_.image(), changedPixels_);
+    }
     if (cover_ != nullptr && direct_ == nullptr) {
         changed -= QRegion(cover_->geometry());
     }
@@ -202,7 +208,7 @@ void Presenter::PresentNow() {
     if (direct_ != nullptr) {
         // Nothing reaches an unmapped window; its first exposure shows it all.
         if (view_->isVisible()) {
-            direct_->Show(surface_.image(), changed, view_->geometry());
+            direct_->Present(surface_.image(), changed, view_->geometry());
         }
         if (uncovered_.isEmpty()) {
             return;
@@ -213,6 +219,7 @@ void Presenter::PresentNow() {
     if (cover_ != nullptr) {
         changed -= QRegion(cover_->geometry());
     }
+    QRegion changed = surface_.Changes().Take();
     if (changed.isEmpty()) {
         return;
     }
