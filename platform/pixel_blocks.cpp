@@ -30,6 +30,15 @@ void EnlargeSpan(const QImage& picture, int x, int y, int count, int scale, QIma
     const int top = (y - origin.y()) * scale;
     const int left = (x - origin.x()) * scale;
     auto* first = reinterpret_cast<uint32_t*>(device.scanLine(top)) + left;
+    if (scale == 2 && count <= 16) {
+        // The few pixels of a change: both rows of the blocks at once, without a call to copy
+        // the second.
+        auto* second = reinterpret_cast<uint32_t*>(device.scanLine(top + 1)) + left;
+        for (int x = 0; x < count; ++x) {
+            first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = in[x];
+        }
+        return;
+    }
     EnlargeRow(in, count, scale, first);
     // The block's other rows repeat its first.
     const size_t rowBytes = size_t(count) * size_t(scale) * 4;
