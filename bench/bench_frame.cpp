@@ -1,13 +1,15 @@
 // One frame of the snowfall (draw pass and move pass of all 401 flakes) on a full-HD surface,
 // and on a 4K surface with cold caches, as the running program meets each frame; and what a
-// present asks of the record of changed tiles.
+// present asks of the record of changed tiles, and of enlarging the changes on a scaled screen.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/picture_box.h"
+#include "platform/pixel_blocks.h"
 #include "platform/surface.h"
 #include "scene/main_port.h"
 #include "scene/main_scene.h"
@@ -118,6 +120,47 @@ void BM_ChangesOfTwoFrames3840x2160(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(rects), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ChangesOfTwoFrames3840x2160);
+
+// What a present on an X11 screen of 3840x2160 at a scale of 2 costs the program: two frames'
+// changes enlarged into the device picture, which is cold, as it is in the running program.
+// Argument 0: the whole changed tiles, as a present once enlarged them; 1: only the changed
+// pixels the finer record names.
+void BM_EnlargeTwoFrames1920x1080At2(benchmark::State& state) {
+    const bool fine = state.range(0) == 1;
+    FallingSnow snow(1920, 1080);
+    QImage device(snow.surface.image().size() * 2, QImage::Format_RGB32);
+    EnlargeInto(snow.surface.image(), snow.surface.image().rect(), 2, device);
+    std::vector<uint64_t> other(size_t{128} << 20 >> 3, 1);
+    uint64_t sum = 0;
+    ChangedTiles::Pixels record;
+    size_t pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        snow.scene.Frame();
+        snow.scene.Frame();
+        for (size_t i = 0; i < other.size(); i += 8) {
+            sum += other[i];
+        }
+        benchmark::DoNotOptimize(sum);
+        const QRegion changed = snow.surface.Changes().Take(&record);
+        state.ResumeTiming();
+        if (fine) {
+            EnlargeChanges(snow.surface.image(), record, 2, device);
+            for (const ChangedTiles::Tile& t : record.tiles) {
+                pixels += size_t(std::popcount(t.rows)) * size_t(std::popcount(t.columns));
+            }
+        } else {
+            for (const QRect& r : changed) {
+                EnlargeInto(snow.surface.image(), r, 2, device);
+                pixels += size_t(r.width()) * size_t(r.height());
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EnlargeTwoFrames1920x1080At2)->Arg(0)->Arg(1)->Iterations(300);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,8 +1,52 @@
 #include "platform/pixel_blocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+namespace {
+// Writes `count` pixels enlarged into the first row of their blocks.
+void EnlargeRow(const uint32_t* in, int count, int scale, uint32_t* out) {
+    if (scale == 1) {
+        std::memcpy(out, in, size_t(count) * 4);
+    } else if (scale == 2) {
+        for (int x = 0; x < count; ++x) {
+            out[2 * x] = in[x];
+            out[2 * x + 1] = in[x];
+        }
+    } else {
+        for (int x = 0; x < count; ++x) {
+            std::fill_n(out + size_t(x) * size_t(scale), scale, in[x]);
+        }
+    }
+}
+
+// Pixels [x, x + count) of row y of the picture, enlarged into the device picture at their
+// place less the origin, times the scale; the caller has checked that they fit.
+void EnlargeSpan(const QImage& picture, int x, int y, int count, int scale, QImage& device,
+                 QPoint origin) {
+    const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y)) + x;
+    const int top = (y - origin.y()) * scale;
+    const int left = (x - origin.x()) * scale;
+    auto* first = reinterpret_cast<uint32_t*>(device.scanLine(top)) + left;
+    if (scale == 2 && count <= 16) {
+        // The few pixels of a change: both rows of the blocks at once, without a call to copy
+        // the second.
+        auto* second = reinterpret_cast<uint32_t*>(device.scanLine(top + 1)) + left;
+        for (int x = 0; x < count; ++x) {
+            first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = in[x];
+        }
+        return;
+    }
+    EnlargeRow(in, count, scale, first);
+    // The block's other rows repeat its first.
+    const size_t rowBytes = size_t(count) * size_t(scale) * 4;
+    for (int r = 1; r < scale; ++r) {
+        std::memcpy(device.scanLine(top + r) + size_t(left) * 4, first, rowBytes);
+    }
+}
+}  // namespace
 
 void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& device,
                  QPoint origin) {
@@ -11,27 +55,42 @@ void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& de
     if (from.isEmpty() || scale < 1 || !device.rect().contains(to)) {
         return;
     }
-    const size_t rowBytes = size_t(to.width()) * 4;
-    const int left = to.x();
     for (int y = from.top(); y <= from.bottom(); ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y)) + from.x();
-        const int top = (y - origin.y()) * scale;
-        auto* first = reinterpret_cast<uint32_t*>(device.scanLine(top)) + left;
-        if (scale == 1) {
-            std::memcpy(first, in, rowBytes);
-        } else if (scale == 2) {
-            for (int x = 0; x < from.width(); ++x) {
-                first[2 * x] = in[x];
-                first[2 * x + 1] = in[x];
-            }
-        } else {
-            for (int x = 0; x < from.width(); ++x) {
-                std::fill_n(first + size_t(x) * size_t(scale), scale, in[x]);
-            }
+        EnlargeSpan(picture, from.x(), y, from.width(), scale, device, origin);
+    }
+}
+
+void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, int scale,
+                    QImage& device) {
+    if (scale < 1 || device.size() != picture.size() * scale) {
+        return;
+    }
+    if (changes.all) {
+        EnlargeInto(picture, picture.rect(), scale, device);
+        return;
+    }
+    const int width = picture.width();
+    const int height = picture.height();
+    for (const ChangedTiles::Tile& tile : changes.tiles) {
+        // Columns past the picture's right edge, and rows past its bottom, are never marked;
+        // a record of another size is cut to this picture.
+        const uint32_t inside =
+            tile.x < width ? (width - tile.x >= 16 ? 0xffffu : (1u << (width - tile.x)) - 1) : 0;
+        const uint32_t columns = tile.columns & inside;
+        if (columns == 0 || tile.x < 0 || tile.y < 0) {
+            continue;
         }
-        // The block's other rows repeat its first.
-        for (int r = 1; r < scale; ++r) {
-            std::memcpy(device.scanLine(top + r) + size_t(left) * 4, first, rowBytes);
+        for (uint32_t rows = tile.rows; rows != 0; rows &= rows - 1) {
+            const int y = tile.y + std::countr_zero(rows);
+            if (y >= height) {
+                break;
+            }
+            for (uint32_t left = columns; left != 0;) {
+                const int start = std::countr_zero(left);
+                const int count = std::countr_one(left >> start);
+                EnlargeSpan(picture, tile.x + start, y, count, scale, device, QPoint());
+                left &= ~(((uint32_t{1} << count) - 1) << start);
+            }
         }
     }
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRect>
 
+#include "platform/changed_tiles.h"
+
 // Pixels enlarged by a whole factor for a screen of that many device pixels to each of the
 // picture's: each pixel becomes a block of scale x scale device pixels of exactly its colour, with
 // no smoothing.
@@ -13,3 +15,11 @@
 // into the device picture is left out.
 void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& device,
                  QPoint origin = QPoint());
+
+// Writes the changed pixels the record names, enlarged, into a device picture of the picture's
+// size times the scale, and nothing else: in each changed tile, in each changed row, the runs of
+// changed columns. All of the picture when the record says everything changed. The device
+// picture reads nothing back, so it follows the picture only if every change since it last held
+// the whole picture enlarged came through here.
+void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, int scale,
+                    QImage& device);

@@ -16,6 +16,9 @@
 
 namespace {
 constexpr int kBuffers = 2;
+// Changed tiles a buffer may owe before it is copied whole instead (it stayed the compositor's
+// for a long time).
+constexpr size_t kMostTiles = size_t{1} << 16;
 }  // namespace
 
 struct WaylandPresentation::Wayland {
@@ -31,7 +34,10 @@ struct WaylandPresentation::Wayland {
         wl_buffer* buffer = nullptr;
         QImage image;       // over the buffer's memory, in device pixels
         bool busy = false;  // the compositor may still read it
-        QRegion stale;      // of the picture: what changed since it was last shown
+        // Of the picture, since it was last shown: what changed, in rectangles to copy whole and
+        // pixel by pixel.
+        QRegion stale;
+        ChangedTiles::Pixels pixels;
         bool coverStale = false;
     };
     std::array<Buffer, kBuffers> buffers;
@@ -268,6 +274,7 @@ bool WaylandPresentation::MakeBuffers() {
         b.image = QImage(w.memory + one * size_t(i), device.width(), device.height(),
                          static_cast<qsizetype>(stride), QImage::Format_RGB32);
         b.stale = QRegion(part) - w.coverPlace;
+        b.pixels.tiles.clear();
         w.fresh = b.stale;
         b.coverStale = !w.cover.isNull();
     }
@@ -276,7 +283,7 @@ bool WaylandPresentation::MakeBuffers() {
     return true;
 }
 
-void WaylandPresentation::Show(const QRegion& changed) {
+void WaylandPresentation::Show(const QRegion& changed, const ChangedTiles::Pixels* pixels) {
     Wayland& w = *w_;
     if (w.picture == nullptr || w.picture->isNull()) {
         return;
@@ -286,8 +293,25 @@ void WaylandPresentation::Show(const QRegion& changed) {
     }
     if (!changed.isEmpty()) {
         const QRegion shown = (changed & Part()) - w.coverPlace;
+        const bool fine = pixels != nullptr && !pixels->all;
+        // Changed pixels under the cover are copied too; the cover then goes over them again.
+        const bool underCover =
+            fine && !w.cover.isNull() &&
+            std::any_of(pixels->tiles.begin(), pixels->tiles.end(), [&](const auto& tile) {
+                const int size = 1 << ChangedTiles::kTileShift;
+                return w.coverPlace.intersects(QRect(tile.x, tile.y, size, size));
+            });
         for (Wayland::Buffer& b : w.buffers) {
-            b.stale += shown;
+            if (!fine) {
+                b.stale += shown;
+            } else if (b.pixels.tiles.size() + pixels->tiles.size() > kMostTiles) {
+                b.stale = QRegion(Part()) - w.coverPlace;
+                b.pixels.tiles.clear();
+            } else {
+                b.pixels.tiles.insert(b.pixels.tiles.end(), pixels->tiles.begin(),
+                                      pixels->tiles.end());
+                b.coverStale = b.coverStale || underCover;
+            }
         }
         w.fresh += shown;
         w.pending = w.pending || !shown.isEmpty();
@@ -316,6 +340,8 @@ void WaylandPresentation::PresentIfDue() {
     for (const QRect& rect : target->stale) {
         EnlargeInto(*w.picture, rect, w.scale, target->image);
     }
+    EnlargeChanges(*w.picture, target->pixels, w.scale, target->image);
+    target->pixels.tiles.clear();
     // Only what changed since the last present differs from what the compositor holds; the
     // rest of what this buffer missed the other one showed already.
     QRegion damage = w.fresh;

@@ -5,6 +5,8 @@
 #include <QRegion>
 #include <memory>
 
+#include "platform/changed_tiles.h"
+
 class QWindow;
 
 // Shows a picture in a window of a Wayland compositor without Qt's window buffer: buffers of
@@ -38,8 +40,9 @@ class WaylandPresentation {
     // times the window's scale. Shown with the next present; a null image takes it away.
     void SetCover(const QImage& cover, const QRect& place);
     // The region of the picture changed: shows it at the next frame the compositor asks for
-    // (but for what the cover hides).
-    void Show(const QRegion& changed);
+    // (but for what the cover hides). With the record of the changed pixels the region's tiles
+    // were taken with, copies only those pixels.
+    void Show(const QRegion& changed, const ChangedTiles::Pixels* pixels = nullptr);
     // The window's part that this shows, in the window's pixels: all of it.
     QRect Part() const;
     // Whether the window still has the surface this was made for (Qt makes a new one should the

@@ -205,20 +205,43 @@ QImage X11Presentation::NewImage(QSize size) {
     return image;
 }
 
-void X11Presentation::Show(const QImage& picture, const QRegion& region, const QRect& part) {
+bool X11Presentation::Prepare(const QImage& picture) {
     if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
-        return;
+        return false;
     }
-    const QImage* shown = &picture;
     if (scale_ > 1) {
         const QSize deviceSize = picture.size() * scale_;
         if (device_.size() != deviceSize) {
-            // A new size shows everything again, so the old pixels need not come along.
+            // A new size shows everything again, so the old pixels need not come along. The new
+            // picture holds all of the picture from the start: Follow only ever writes changes.
             device_ = QImage();
             device_ = NewImage(deviceSize);
+            EnlargeInto(picture, picture.rect(), scale_, device_);
         }
-        shown = &device_;
     }
+    return true;
+}
+
+void X11Presentation::Show(const QImage& picture, const QRegion& region, const QRect& part) {
+    ShowRegion(picture, region, part, true);
+}
+
+void X11Presentation::Follow(const QImage& picture, const ChangedTiles::Pixels& changes) {
+    if (scale_ > 1 && Prepare(picture)) {
+        EnlargeChanges(picture, changes, scale_, device_);
+    }
+}
+
+void X11Presentation::Present(const QImage& picture, const QRegion& region, const QRect& part) {
+    ShowRegion(picture, region, part, false);
+}
+
+void X11Presentation::ShowRegion(const QImage& picture, const QRegion& region, const QRect& part,
+                                 bool enlarge) {
+    if (!Prepare(picture)) {
+        return;
+    }
+    const QImage* shown = scale_ > 1 ? &device_ : &picture;
     const xcb_shm_seg_t segment = connection_->SegmentOf(shown->constBits());
     const QRect bounds = picture.rect().intersected(part);
     for (const QRect& r : region) {
@@ -228,7 +251,9 @@ void X11Presentation::Show(const QImage& picture, const QRegion& region, const Q
         }
         QPoint to = rect.topLeft() - part.topLeft();
         if (scale_ > 1) {
-            EnlargeInto(picture, rect, scale_, device_);
+            if (enlarge) {
+                EnlargeInto(picture, rect, scale_, device_);
+            }
             rect = QRect(rect.topLeft() * scale_, rect.size() * scale_);
             to *= scale_;
         }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/changed_tiles.h"
+
 // Shows a picture in a window of an X11 display straight from the picture's own memory, without
 // the copy that Qt's window buffer would hold: the picture's pixels live in memory shared with
 // the display server (MIT-SHM), so a changed rectangle costs one small request and no copying on
@@ -35,6 +37,15 @@ class X11Presentation {
     // (logical) pixels: the region's pixels are enlarged into a device-sized picture of the
     // presentation's own, in shared memory where it can, and shown from there.
     void Show(const QImage& picture, const QRegion& region, const QRect& part);
+    // For a picture whose every change comes with the record of its changed pixels (taken from
+    // its ChangedTiles): on a scaled screen, enlarges exactly the pixels the record names into
+    // the device-sized picture, which otherwise keeps what it holds, so that Present need enlarge
+    // nothing. Hand over every record, also while the window is not shown. Nothing to do at a
+    // scale of 1.
+    void Follow(const QImage& picture, const ChangedTiles::Pixels& changes);
+    // As Show, for the picture that Follow has brought up to date: the region is shown as the
+    // device-sized picture holds it, without enlarging anything again.
+    void Present(const QImage& picture, const QRegion& region, const QRect& part);
     // Whether NewImage gives shared memory.
     bool SharesMemory() const { return sharesMemory_; }
     // Device pixels to each of the window's own pixels across: 1, or the screen's whole scale.
@@ -49,6 +60,11 @@ class X11Presentation {
     // picture's shared memory, 0 when it lives in ordinary memory.
     void Put(const QImage& picture, unsigned segment, const QRect& rect, QPoint to);
     void PutPixels(const QImage& picture, const QRect& rect, QPoint to);
+    // On a scaled screen: a device-sized picture for the picture, holding all of it enlarged
+    // when it is new. False when the picture cannot be shown.
+    bool Prepare(const QImage& picture);
+    // Shows the region as Show does, enlarging it first when `enlarge`.
+    void ShowRegion(const QImage& picture, const QRegion& region, const QRect& part, bool enlarge);
 
     std::shared_ptr<Connection> connection_;
     unsigned window_;

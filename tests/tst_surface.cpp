@@ -1,6 +1,8 @@
 // The drawing surface's contract: pixels, colours, lines, text, pictures and clearing.
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include "platform/pixel_blocks.h"
 #include "platform/surface.h"
 #include "ui/fonts.h"
 
@@ -20,7 +22,23 @@ class TstSurface : public QObject {
     void pixelsLiveInTheMakersImages();
     void changedTilesAcrossWords_data();
     void changedTilesAcrossWords();
+    void changedRowsAndColumnsOfEachTile_data();
+    void changedRowsAndColumnsOfEachTile();
+    void everythingChangedDropsTheFinerRecord();
+    void enlargingChangesWritesOnlyThem_data();
+    void enlargingChangesWritesOnlyThem();
+    void enlargedChangesLeaveNothingStale_data();
+    void enlargedChangesLeaveNothingStale();
 };
+
+namespace {
+// The picture enlarged as a whole: what a device picture that follows it must hold.
+QImage Enlarged(const QImage& picture, int scale) {
+    QImage device(picture.size() * scale, QImage::Format_RGB32);
+    EnlargeInto(picture, picture.rect(), scale, device);
+    return device;
+}
+}  // namespace
 
 void TstSurface::pointOutsideIsMinusOne_data() {
     QTest::addColumn<QPointF>("at");
@@ -246,6 +264,172 @@ void TstSurface::changedTilesAcrossWords() {
     }
     QCOMPARE(surface.Changes().Take(), expected);
     QVERIFY(surface.Changes().Take().isEmpty());
+}
+
+// The finer record names, for each changed tile, exactly the rows and the columns of the pixels
+// written in it, whatever tile and word they fall in.
+void TstSurface::changedRowsAndColumnsOfEachTile_data() {
+    QTest::addColumn<QList<QPoint>>("pixels");
+    QTest::newRow("one pixel") << QList<QPoint>{{5, 7}};
+    QTest::newRow("corners of a tile") << QList<QPoint>{{16, 32}, {31, 32}, {16, 47}, {31, 47}};
+    QTest::newRow("a flake's two places") << QList<QPoint>{{40, 20}, {41, 21}};
+    QTest::newRow("tiles either side of a word boundary")
+        << QList<QPoint>{{63 * 16 + 15, 3}, {64 * 16, 3}, {64 * 16 + 1, 9}};
+    QTest::newRow("the tile cut by the right and bottom edges") << QList<QPoint>{{2099, 99}};
+    QTest::newRow("the same pixel twice") << QList<QPoint>{{300, 50}, {300, 50}};
+}
+
+void TstSurface::changedRowsAndColumnsOfEachTile() {
+    QFETCH(QList<QPoint>, pixels);
+    Surface surface(2100, 100);
+    surface.Changes().Take();
+    QMap<QPair<int, int>, QPair<int, int>> expected;  // tile's top-left -> rows, columns
+    for (const QPoint& p : pixels) {
+        surface.PSet(p.x(), p.y(), 16777215);
+        auto& lines = expected[{p.x() / 16 * 16, p.y() / 16 * 16}];
+        lines.first |= 1 << (p.y() % 16);
+        lines.second |= 1 << (p.x() % 16);
+    }
+    ChangedTiles::Pixels record;
+    const QRegion region = surface.Changes().Take(&record);
+    QVERIFY(!record.all);
+    QMap<QPair<int, int>, QPair<int, int>> taken;
+    for (const ChangedTiles::Tile& t : record.tiles) {
+        QVERIFY(!taken.contains({t.x, t.y}));  // each tile once
+        taken[{t.x, t.y}] = {t.rows, t.columns};
+        QVERIFY(region.contains(QPoint(t.x, t.y)));
+    }
+    QCOMPARE(taken, expected);
+    // Taken means cleared: the next record starts empty.
+    surface.Changes().Take(&record);
+    QVERIFY(record.tiles.empty());
+    surface.PSet(pixels.first().x(), pixels.first().y(), 255);
+    surface.Changes().Take(&record);
+    QCOMPARE(int(record.tiles.size()), 1);
+    QCOMPARE(record.tiles.front().rows, uint16_t(1u << (pixels.first().y() % 16)));
+    QCOMPARE(record.tiles.front().columns, uint16_t(1u << (pixels.first().x() % 16)));
+}
+
+// Once anything larger than a pixel is drawn, the record says everything changed; the rows and
+// columns marked before then are no longer needed and must not turn up in a later record.
+void TstSurface::everythingChangedDropsTheFinerRecord() {
+    Surface surface(100, 50);
+    ChangedTiles::Pixels record;
+    surface.Changes().Take(&record);
+    QVERIFY(record.all);  // a new surface is all new
+    QVERIFY(record.tiles.empty());
+    surface.PSet(3, 3, 255);
+    surface.Line(1, 40, 90, 40);
+    surface.PSet(70, 20, 255);
+    surface.Changes().Take(&record);
+    QVERIFY(record.all);
+    QVERIFY(record.tiles.empty());
+    surface.PSet(50, 10, 255);
+    surface.Changes().Take(&record);
+    QVERIFY(!record.all);
+    QCOMPARE(int(record.tiles.size()), 1);
+    QCOMPARE(record.tiles.front().x, 48);
+    QCOMPARE(record.tiles.front().rows, uint16_t(1u << 10));
+    QCOMPARE(record.tiles.front().columns, uint16_t(1u << 2));
+    surface.Resize(120, 60);
+    surface.Changes().Take(&record);
+    QVERIFY(record.all);
+    surface.PSet(1, 1, 255);
+    surface.Changes().Take(&record);
+    QCOMPARE(int(record.tiles.size()), 1);
+    QCOMPARE(record.tiles.front().rows, uint16_t(2));
+}
+
+// Enlarging the record's changes writes the changed pixels' blocks and no other device pixel.
+// Each row's pixels are all the rows and columns their tiles name, so nothing else may change.
+void TstSurface::enlargingChangesWritesOnlyThem_data() {
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QList<QPoint>>("pixels");
+    const QList<QPoint> apart{{0, 0}, {17, 3}, {99, 49}, {40, 20}, {64, 33}};
+    QTest::newRow("single pixels, scale 2") << 2 << apart;
+    QTest::newRow("single pixels, scale 3") << 3 << apart;
+    QTest::newRow("single pixels, scale 1") << 1 << apart;
+    QTest::newRow("runs of columns in two rows")
+        << 2 << QList<QPoint>{{33, 5}, {34, 5}, {37, 5}, {46, 5}, {47, 5},
+                              {33, 9}, {34, 9}, {37, 9}, {46, 9}, {47, 9}};
+    QTest::newRow("a whole tile row") << 2 << [] {
+        QList<QPoint> row;
+        for (int x = 80; x < 96; ++x) {
+            row.append({x, 31});
+        }
+        return row;
+    }();
+    QTest::newRow("the tiles cut by the edges") << 2 << QList<QPoint>{{98, 48}, {99, 48}};
+}
+
+void TstSurface::enlargingChangesWritesOnlyThem() {
+    QFETCH(int, scale);
+    QFETCH(QList<QPoint>, pixels);
+    Surface surface(100, 50);
+    surface.Changes().Take();
+    const QRgb untouched = qRgb(1, 2, 3);
+    QImage device(surface.image().size() * scale, QImage::Format_RGB32);
+    device.fill(untouched);
+    for (const QPoint& p : pixels) {
+        surface.PSet(p.x(), p.y(), 0x102030 + p.x());
+    }
+    ChangedTiles::Pixels record;
+    surface.Changes().Take(&record);
+    EnlargeChanges(surface.image(), record, scale, device);
+    int changed = 0;
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            const QPoint at(x / scale, y / scale);
+            if (pixels.contains(at)) {
+                QCOMPARE(device.pixel(x, y), surface.image().pixel(at));
+            } else {
+                QCOMPARE(device.pixel(x, y), untouched);
+            }
+            changed += device.pixel(x, y) != untouched ? 1 : 0;
+        }
+    }
+    QCOMPARE(changed, int(QSet<QPoint>(pixels.begin(), pixels.end()).size()) * scale * scale);
+}
+
+// A device picture that starts as the whole picture enlarged and then gets only the recorded
+// changes holds, after each of many rounds of random writes, exactly the picture enlarged: no
+// change is left out, however the writes fall on tiles, edges and earlier writes.
+void TstSurface::enlargedChangesLeaveNothingStale_data() {
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("scale 2") << 2 << QSize(100, 60);
+    QTest::newRow("scale 2, edges cut through tiles") << 2 << QSize(103, 61);
+    QTest::newRow("scale 3, wider than a word of tiles") << 3 << QSize(1030, 21);
+}
+
+void TstSurface::enlargedChangesLeaveNothingStale() {
+    QFETCH(int, scale);
+    QFETCH(QSize, size);
+    Surface surface(size.width(), size.height());
+    surface.SetBackColor(65280);
+    surface.Cls();
+    surface.Changes().Take();
+    QImage device = Enlarged(surface.image(), scale);
+    QRandomGenerator random(2026);
+    ChangedTiles::Pixels record;
+    for (int round = 0; round < 60; ++round) {
+        const int writes = random.bounded(1, 40);
+        for (int i = 0; i < writes; ++i) {
+            // Some writes land near the last ones, as falling flakes do.
+            const int x = random.bounded(size.width());
+            const int y = random.bounded(size.height());
+            surface.PSet(x, y, random.bounded(3) == 0 ? 0 : int(random.bounded(1 << 24)));
+            surface.PSet(std::min(x + 1, size.width() - 1), y, 16777215);
+        }
+        if (round % 17 == 16) {
+            surface.SetDrawWidth(2);
+            surface.Line(0, 0, float(size.width()), float(size.height()));
+            surface.SetDrawWidth(1);
+        }
+        surface.Changes().Take(&record);
+        EnlargeChanges(surface.image(), record, scale, device);
+        QVERIFY2(device == Enlarged(surface.image(), scale), qPrintable(QString::number(round)));
+    }
 }
 
 QTEST_MAIN(TstSurface)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -57,6 +58,8 @@ class TstX11Presentation : public QObject {
     void showsExactlyTheRegion_data();
     void showsExactlyTheRegion();
     void sharedMemoryGoesWithTheImage();
+    void followedChangesShowTheWholePicture_data();
+    void followedChangesShowTheWholePicture();
 };
 
 void TstX11Presentation::showsExactlyTheRegion_data() {
@@ -142,6 +145,60 @@ void TstX11Presentation::sharedMemoryGoesWithTheImage() {
     // The server lets go once it has read the detach request; a read-back waits for that.
     WindowPixels(window);
     QCOMPARE(SegmentsOfSize(bytes), before);
+}
+
+// A picture that changes pixel by pixel, each change recorded, handed over with Follow and shown
+// with Present as the show does: after every present the window shows exactly the picture, each
+// pixel a crisp block. Some rounds are followed but not shown (the window hidden); the next one
+// shows the whole picture, as the window's exposure does, and nothing of it may be stale.
+void TstX11Presentation::followedChangesShowTheWholePicture_data() {
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("whole picture") << QPoint();
+    QTest::newRow("window below a band") << QPoint(0, 27);
+}
+
+void TstX11Presentation::followedChangesShowTheWholePicture() {
+    QFETCH(QPoint, origin);
+    Bare window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto presentation = X11Presentation::Create(&window);
+    QVERIFY(presentation != nullptr);
+    const int scale = presentation->Scale();
+    const QRect part(origin, window.size());
+    const QSize size = window.size() + QSize(origin.x(), origin.y());
+    // At a scale of 1 the show draws in the presentation's own images; scaled, in ordinary
+    // memory.
+    QImage picture = scale == 1 ? presentation->NewImage(size) : QImage(size, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0x80, 0));
+    ChangedTiles changes;
+    changes.Resize(size.width(), size.height());
+    ChangedTiles::Pixels record;
+    QRandomGenerator random(7);
+    for (int round = 0; round < 12; ++round) {
+        const bool hidden = round % 4 == 2;
+        for (int i = 0; i < 60; ++i) {
+            const int x = random.bounded(size.width());
+            const int y = random.bounded(size.height());
+            picture.setPixel(x, y, random.bounded(2) == 0 ? qRgb(0, 0, 0) : random.generate());
+            changes.Mark(x, y);
+        }
+        const QRegion region = changes.Take(&record);
+        presentation->Follow(picture, record);
+        if (hidden) {
+            continue;
+        }
+        const bool exposed = round > 0 && (round - 1) % 4 == 2;
+        presentation->Present(picture, exposed ? QRegion(picture.rect()) : region, part);
+        const QImage shown = WindowPixels(window);
+        QCOMPARE(shown.size(), window.size() * scale);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QPoint at = QPoint(x / scale, y / scale) + origin;
+                QCOMPARE(shown.pixel(x, y) & 0xffffffu, picture.pixel(at) & 0xffffffu);
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TstX11Presentation)

@@ -183,16 +183,23 @@ void Presenter::ShowCover() {
         wayland_->SetCover(QImage(), QRect());
         return;
     }
-    // The cover drawn as Qt draws it into its own buffer, at the window's scale.
+    // The part of the cover on the window (the menu bar reaches far past the right edge), drawn
+    // as Qt draws it into its own buffer, at the window's scale.
+    const QRect place = cover_->geometry() & window_.rect();
+    if (place.isEmpty()) {
+        wayland_->SetCover(QImage(), QRect());
+        return;
+    }
     const int scale = wayland_->Scale();
-    QImage image(cover_->size() * scale, QImage::Format_RGB32);
+    QImage image(place.size() * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::black);
     // Drawing it paints it, which is not Qt painting its buffer.
     drawingCover_ = true;
-    const_cast<QWidget*>(cover_)->render(&image);
+    const_cast<QWidget*>(cover_)->render(&image, QPoint(),
+                                         QRegion(place.translated(-cover_->pos())));
     drawingCover_ = false;
-    wayland_->SetCover(image, cover_->geometry());
+    wayland_->SetCover(image, place);
 #endif
 }
 
@@ -200,8 +207,16 @@ void Presenter::PresentNow() {
     timer_.stop();
     lastPresent_ = clock_.elapsed();
     StartWayland();
-    QRegion changed = surface_.Changes().Take();
 #if DRIFTMERE_X11_WAYLAND
+    // On a scaled X11 screen the presentation enlarges only the changed pixels, and needs every
+    // record of them to stay up to date, whether or not the view is shown now.
+    // Our buffers on Wayland copy only the changed pixels too.
+    const bool enlarges = direct_ != nullptr && direct_->Scale() > 1;
+    QRegion changed =
+        surface_.Changes().Take(enlarges || wayland_ != nullptr ? &changedPixels_ : nullptr);
+    if (enlarges) {
+        direct_->Follow(surface_.image(), changedPixels_);
+    }
     if (cover_ != nullptr && direct_ == nullptr) {
         changed -= QRegion(cover_->geometry());
     }
@@ -209,7 +224,7 @@ void Presenter::PresentNow() {
         return;
     }
     if (wayland_ != nullptr) {
-        wayland_->Show(changed);
+        wayland_->Show(changed, &changedPixels_);
         changed -= wayland_->Part();
         if (changed.isEmpty()) {
             return;
@@ -218,7 +233,7 @@ void Presenter::PresentNow() {
     if (direct_ != nullptr) {
         // Nothing reaches an unmapped window; its first exposure shows it all.
         if (view_->isVisible()) {
-            direct_->Show(surface_.image(), changed, view_->geometry());
+            direct_->Present(surface_.image(), changed, view_->geometry());
         }
         if (uncovered_.isEmpty()) {
             return;
@@ -226,6 +241,7 @@ void Presenter::PresentNow() {
         changed &= uncovered_;
     }
 #else
+    QRegion changed = surface_.Changes().Take();
     if (cover_ != nullptr) {
         changed -= QRegion(cover_->geometry());
     }

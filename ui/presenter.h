@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "platform/changed_tiles.h"
+
 class QPaintEvent;
 class QWidget;
 class Surface;
@@ -74,6 +76,8 @@ class Presenter : public QObject {
     SurfaceView* view_ = nullptr;
     // What of the window neither the surface's child window nor the cover takes.
     QRegion uncovered_;
+    // The changed pixels of the last present, for a presentation that enlarges them.
+    ChangedTiles::Pixels changedPixels_;
     QElapsedTimer clock_;
     QTimer timer_;
     qint64 lastPresent_ = -1000000;
