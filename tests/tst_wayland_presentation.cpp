@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QtTest>
 #include <memory>
+#include <vector>
 
 #include "support/program_harness.h"
 #include "support/wayland_session.h"
@@ -13,6 +14,7 @@
 namespace {
 const QSize kLogical(1024, 768);
 const QRect kTimeLabel(381, 6, 233, 19);
+const QRect kMenuBar(0, 0, 1005, 27);
 const QPoint kSave = QRect(218, 6, 67, 19).center();
 const QString kMessageTitle = QStringLiteral("提示");
 const QString kMessagePrefix = QStringLiteral("driftmere: message: ");
@@ -65,8 +67,13 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
     QTRY_VERIFY2_WITH_TIMEOUT(session.FindView(QStringLiteral("Snow")).pid > 0,
                               qPrintable(program.Errors() + session.Logs()), 20000);
     QCOMPARE(session.FindView(QStringLiteral("Snow")).rect, QRect(QPoint(), kLogical));
-    // Some seconds of snow: hundreds of frames, each buffer shown and given back many times.
-    QTest::qWait(3000);
+    // Some seconds of snow: hundreds of frames, each buffer shown and given back many times. Flakes
+    // fall behind the menu bar meanwhile: the bar on the screen is looked at now and then.
+    std::vector<QImage> bars;
+    for (int look = 0; look < 6; ++look) {
+        QTest::qWait(500);
+        bars.push_back(session.Screenshot().copy(Scaled(kMenuBar, scale)));
+    }
 
     // The snapshot holds the snowfall still while its message is up: the screen must then be the
     // very picture the program saved.
@@ -102,6 +109,17 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
              qPrintable(note));
     const QString mismatch = ProgramUnderTest::Mismatch(screen, picture);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch + note));
+    // The bar stayed as the snapshot has it (but for the clock), whatever lay under it.
+    QImage savedBar = saved.copy(Scaled(kMenuBar, scale));
+    for (QImage& bar : bars) {
+        for (QImage* image : {&bar, &savedBar}) {
+            QPainter(image).fillRect(Scaled(kTimeLabel, scale), Qt::black);
+        }
+        const QString barMismatch = ProgramUnderTest::Mismatch(bar, savedBar);
+        QVERIFY2(barMismatch.isEmpty(),
+                 qPrintable(barMismatch + QStringLiteral(" (bar: ") +
+                            evidence.Keep(bar, QStringLiteral("bar")) + u')'));
+    }
     if (scale == 2) {
         const QImage scene =
             screen.copy(0, 28 * scale, output.width(), output.height() - 28 * scale);
