@@ -225,6 +225,7 @@ void Presenter::PresentNow() {
     }
     if (wayland_ != nullptr) {
         wayland_->Show(changed, &changedPixels_);
+        NoteForQtPaint(changed);
         changed -= wayland_->Part();
         if (changed.isEmpty()) {
             return;
@@ -316,9 +317,10 @@ void Presenter::Paint(QPaintEvent* event) {
     const bool toWindow = store != nullptr && painter.paintEngine() != nullptr &&
                           painter.paintEngine()->paintDevice() == store->paintDevice();
     if (toWindow && HasWayland()) {
-        region += QRegion(window_.rect()) - (cover_ != nullptr && cover_->isVisibleTo(&window_)
-                                                 ? QRegion(cover_->geometry())
-                                                 : QRegion());
+        NoteForQtPaint(QRegion());
+        region += sinceQtPaint_.Take() - (cover_ != nullptr && cover_->isVisibleTo(&window_)
+                                              ? QRegion(cover_->geometry())
+                                              : QRegion());
     } else if (!firstPaintDone_ && !HasDirect()) {
         firstPaintDone_ = true;
         ReportFirstFrame();
@@ -330,6 +332,23 @@ void Presenter::Paint(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : region) {
         painter.drawImage(r, source, r);
+    }
+}
+
+void Presenter::NoteForQtPaint(const QRegion& changed) {
+    const QSize size = surface_.image().size();
+    if (size != sinceQtPaintSize_) {
+        // Everything counts as changed.
+        sinceQtPaint_.Resize(size.width(), size.height());
+        sinceQtPaintSize_ = size;
+    }
+    const int shift = ChangedTiles::kTileShift;
+    for (const QRect& rect : changed& QRect(QPoint(), size)) {
+        for (int y = rect.top() >> shift; y <= rect.bottom() >> shift; ++y) {
+            for (int x = rect.left() >> shift; x <= rect.right() >> shift; ++x) {
+                sinceQtPaint_.Mark(x << shift, y << shift);
+            }
+        }
     }
 }
 

@@ -58,6 +58,8 @@ class Presenter : public QObject {
     void StartWayland();
     // On Wayland: draws the cover for our buffers, as it is now.
     void ShowCover();
+    // On Wayland: notes the changed region of the surface for Qt's next paint.
+    void NoteForQtPaint(const QRegion& changed);
     bool HasDirect() const;
     bool HasWayland() const;
 
@@ -78,6 +80,10 @@ class Presenter : public QObject {
     QRegion uncovered_;
     // The changed pixels of the last present, for a presentation that enlarges them.
     ChangedTiles::Pixels changedPixels_;
+    // On Wayland: what of the surface changed since Qt last painted its buffer, which has to hold
+    // all of it whenever it goes to the window's surface.
+    ChangedTiles sinceQtPaint_;
+    QSize sinceQtPaintSize_;
     QElapsedTimer clock_;
     QTimer timer_;
     qint64 lastPresent_ = -1000000;
