@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/changed_tiles.h"
 
@@ -46,6 +47,9 @@ class X11Presentation {
     // As Show, for the picture that Follow has brought up to date: the region is shown as the
     // device-sized picture holds it, without enlarging anything again.
     void Present(const QImage& picture, const QRegion& region, const QRect& part);
+    // The same for all the changed pixels a record names (the one Follow was given): the box of
+    // each changed tile's changed rows and columns.
+    void Present(const QImage& picture, const ChangedTiles::Pixels& changes, const QRect& part);
     // Whether NewImage gives shared memory.
     bool SharesMemory() const { return sharesMemory_; }
     // Device pixels to each of the window's own pixels across: 1, or the screen's whole scale.
@@ -65,6 +69,8 @@ class X11Presentation {
     bool Prepare(const QImage& picture);
     // Shows the region as Show does, enlarging it first when `enlarge`.
     void ShowRegion(const QImage& picture, const QRegion& region, const QRect& part, bool enlarge);
+    void ShowRects(const QImage& picture, const QRect* begin, const QRect* end, const QRect& part,
+                   bool enlarge);
 
     std::shared_ptr<Connection> connection_;
     unsigned window_;
@@ -72,4 +78,5 @@ class X11Presentation {
     int scale_;
     // On a scaled screen: the enlarged picture, device-sized.
     QImage device_;
+    std::vector<QRect> boxes_;
 };

@@ -153,12 +153,16 @@ void TstX11Presentation::sharedMemoryGoesWithTheImage() {
 // shows the whole picture, as the window's exposure does, and nothing of it may be stale.
 void TstX11Presentation::followedChangesShowTheWholePicture_data() {
     QTest::addColumn<QPoint>("origin");
-    QTest::newRow("whole picture") << QPoint();
-    QTest::newRow("window below a band") << QPoint(0, 27);
+    QTest::addColumn<bool>("boxes");  // shows the record's boxes rather than the tiles' region
+    QTest::newRow("whole picture") << QPoint() << false;
+    QTest::newRow("window below a band") << QPoint(0, 27) << false;
+    QTest::newRow("boxes of the changed pixels") << QPoint() << true;
+    QTest::newRow("boxes, window below a band") << QPoint(0, 27) << true;
 }
 
 void TstX11Presentation::followedChangesShowTheWholePicture() {
     QFETCH(QPoint, origin);
+    QFETCH(bool, boxes);
     Bare window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -189,7 +193,13 @@ void TstX11Presentation::followedChangesShowTheWholePicture() {
             continue;
         }
         const bool exposed = round > 0 && (round - 1) % 4 == 2;
-        presentation->Present(picture, exposed ? QRegion(picture.rect()) : region, part);
+        if (exposed) {
+            presentation->Present(picture, QRegion(picture.rect()), part);
+        } else if (boxes) {
+            presentation->Present(picture, record, part);
+        } else {
+            presentation->Present(picture, region, part);
+        }
         const QImage shown = WindowPixels(window);
         QCOMPARE(shown.size(), window.size() * scale);
         for (int y = 0; y < shown.height(); ++y) {

@@ -208,7 +208,11 @@ void Presenter::PresentNow() {
     if (direct_ != nullptr) {
         // Nothing reaches an unmapped window; its first exposure shows it all.
         if (view_->isVisible()) {
-            direct_->Present(surface_.image(), changed, view_->geometry());
+            if (enlarges) {
+                direct_->Present(surface_.image(), changedPixels_, view_->geometry());
+            } else {
+                direct_->Present(surface_.image(), changed, view_->geometry());
+            }
         }
         if (uncovered_.isEmpty()) {
             return;
