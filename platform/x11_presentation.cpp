@@ -234,10 +234,6 @@ void X11Presentation::Follow(const QImage& picture, const ChangedTiles::Pixels& 
     }
 }
 
-void X11Presentation::Present(const QImage& picture, const QRegion& region, const QRect& part) {
-    ShowRegion(picture, region, part, false);
-}
-
 void X11Presentation::Present(const QImage& picture, const ChangedTiles::Pixels& changes,
                               const QRect& part) {
     if (changes.all) {

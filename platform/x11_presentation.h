@@ -44,11 +44,9 @@ class X11Presentation {
     // nothing. Hand over every record, also while the window is not shown. Nothing to do at a
     // scale of 1.
     void Follow(const QImage& picture, const ChangedTiles::Pixels& changes);
-    // As Show, for the picture that Follow has brought up to date: the region is shown as the
-    // device-sized picture holds it, without enlarging anything again.
-    void Present(const QImage& picture, const QRegion& region, const QRect& part);
-    // The same for all the changed pixels a record names (the one Follow was given): the box of
-    // each changed tile's changed rows and columns.
+    // As Show, for the picture that Follow has brought up to date with the record: shows the box
+    // of each changed tile's changed rows and columns (everything when the record says so) as
+    // the device-sized picture holds it, without enlarging anything again.
     void Present(const QImage& picture, const ChangedTiles::Pixels& changes, const QRect& part);
     // Whether NewImage gives shared memory.
     bool SharesMemory() const { return sharesMemory_; }

@@ -153,16 +153,12 @@ void TstX11Presentation::sharedMemoryGoesWithTheImage() {
 // shows the whole picture, as the window's exposure does, and nothing of it may be stale.
 void TstX11Presentation::followedChangesShowTheWholePicture_data() {
     QTest::addColumn<QPoint>("origin");
-    QTest::addColumn<bool>("boxes");  // shows the record's boxes rather than the tiles' region
-    QTest::newRow("whole picture") << QPoint() << false;
-    QTest::newRow("window below a band") << QPoint(0, 27) << false;
-    QTest::newRow("boxes of the changed pixels") << QPoint() << true;
-    QTest::newRow("boxes, window below a band") << QPoint(0, 27) << true;
+    QTest::newRow("whole picture") << QPoint();
+    QTest::newRow("window below a band") << QPoint(0, 27);
 }
 
 void TstX11Presentation::followedChangesShowTheWholePicture() {
     QFETCH(QPoint, origin);
-    QFETCH(bool, boxes);
     Bare window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -187,18 +183,18 @@ void TstX11Presentation::followedChangesShowTheWholePicture() {
             picture.setPixel(x, y, random.bounded(2) == 0 ? qRgb(0, 0, 0) : random.generate());
             changes.Mark(x, y);
         }
-        const QRegion region = changes.Take(&record);
+        changes.Take(&record);
         presentation->Follow(picture, record);
         if (hidden) {
             continue;
         }
         const bool exposed = round > 0 && (round - 1) % 4 == 2;
         if (exposed) {
-            presentation->Present(picture, QRegion(picture.rect()), part);
-        } else if (boxes) {
-            presentation->Present(picture, record, part);
+            ChangedTiles::Pixels everything;
+            everything.all = true;
+            presentation->Present(picture, everything, part);
         } else {
-            presentation->Present(picture, region, part);
+            presentation->Present(picture, record, part);
         }
         const QImage shown = WindowPixels(window);
         QCOMPARE(shown.size(), window.size() * scale);
