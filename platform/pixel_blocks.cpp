@@ -30,20 +30,19 @@ void EnlargeSpan(const QImage& picture, int x, int y, int count, int scale, QIma
     const int top = (y - origin.y()) * scale;
     const int left = (x - origin.x()) * scale;
     auto* first = reinterpret_cast<uint32_t*>(device.scanLine(top)) + left;
-    if (scale == 2 && count <= 16) {
-        // The few pixels of a change: both rows of the blocks at once, without a call to copy
-        // the second.
-        auto* second = reinterpret_cast<uint32_t*>(device.scanLine(top + 1)) + left;
-        for (int x = 0; x < count; ++x) {
-            first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = in[x];
-        }
-        return;
-    }
     EnlargeRow(in, count, scale, first);
     // The block's other rows repeat its first.
     const size_t rowBytes = size_t(count) * size_t(scale) * 4;
     for (int r = 1; r < scale; ++r) {
         std::memcpy(device.scanLine(top + r) + size_t(left) * 4, first, rowBytes);
+    }
+}
+
+// Writes `count` pixels enlarged twice into both rows of their blocks: the few pixels of a
+// change, without a call to copy the second row.
+void EnlargeTwice(const uint32_t* in, int count, uint32_t* first, uint32_t* second) {
+    for (int x = 0; x < count; ++x) {
+        first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = in[x];
     }
 }
 }  // namespace
@@ -71,6 +70,12 @@ void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, 
     }
     const int width = picture.width();
     const int height = picture.height();
+    // Straight at the pixels: QImage::scanLine on a picture that is not const checks for sharing
+    // on each call.
+    const uchar* const inBits = picture.constBits();
+    const qsizetype inStride = picture.bytesPerLine();
+    uchar* const outBits = device.bits();
+    const qsizetype outStride = device.bytesPerLine();
     for (const ChangedTiles::Tile& tile : changes.tiles) {
         // Columns past the picture's right edge, and rows past its bottom, are never marked;
         // a record of another size is cut to this picture.
@@ -88,7 +93,15 @@ void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, 
             for (uint32_t left = columns; left != 0;) {
                 const int start = std::countr_zero(left);
                 const int count = std::countr_one(left >> start);
-                EnlargeSpan(picture, tile.x + start, y, count, scale, device, QPoint());
+                const int x = tile.x + start;
+                const auto* in = reinterpret_cast<const uint32_t*>(inBits + y * inStride) + x;
+                uchar* top = outBits + qsizetype(y) * scale * outStride + qsizetype(x) * scale * 4;
+                if (scale == 2) {
+                    EnlargeTwice(in, count, reinterpret_cast<uint32_t*>(top),
+                                 reinterpret_cast<uint32_t*>(top + outStride));
+                } else {
+                    EnlargeSpan(picture, x, y, count, scale, device, QPoint());
+                }
                 left &= ~(((uint32_t{1} << count) - 1) << start);
             }
         }

@@ -8,9 +8,11 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "platform/pixel_blocks.h"
@@ -232,19 +234,41 @@ void X11Presentation::Follow(const QImage& picture, const ChangedTiles::Pixels& 
     }
 }
 
-void X11Presentation::Present(const QImage& picture, const QRegion& region, const QRect& part) {
-    ShowRegion(picture, region, part, false);
+void X11Presentation::Present(const QImage& picture, const ChangedTiles::Pixels& changes,
+                              const QRect& part) {
+    if (changes.all) {
+        ShowRegion(picture, QRegion(picture.rect()), part, false);
+        return;
+    }
+    // Each changed tile's box of changed rows and columns: the server copies the pixels that
+    // changed, give or take, rather than whole tiles.
+    boxes_.clear();
+    for (const ChangedTiles::Tile& tile : changes.tiles) {
+        if (tile.rows != 0 && tile.columns != 0) {
+            const int left = std::countr_zero(tile.columns);
+            const int top = std::countr_zero(tile.rows);
+            boxes_.emplace_back(QPoint(tile.x + left, tile.y + top),
+                                QPoint(tile.x + 15 - std::countl_zero(tile.columns),
+                                       tile.y + 15 - std::countl_zero(tile.rows)));
+        }
+    }
+    ShowRects(picture, boxes_.data(), boxes_.data() + boxes_.size(), part, false);
 }
 
 void X11Presentation::ShowRegion(const QImage& picture, const QRegion& region, const QRect& part,
                                  bool enlarge) {
+    ShowRects(picture, region.begin(), region.end(), part, enlarge);
+}
+
+void X11Presentation::ShowRects(const QImage& picture, const QRect* begin, const QRect* end,
+                                const QRect& part, bool enlarge) {
     if (!Prepare(picture)) {
         return;
     }
     const QImage* shown = scale_ > 1 ? &device_ : &picture;
     const xcb_shm_seg_t segment = connection_->SegmentOf(shown->constBits());
     const QRect bounds = picture.rect().intersected(part);
-    for (const QRect& r : region) {
+    for (const QRect& r : std::span(begin, end)) {
         QRect rect = r.intersected(bounds);
         if (rect.isEmpty()) {
             continue;

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/changed_tiles.h"
 
@@ -43,9 +44,10 @@ class X11Presentation {
     // nothing. Hand over every record, also while the window is not shown. Nothing to do at a
     // scale of 1.
     void Follow(const QImage& picture, const ChangedTiles::Pixels& changes);
-    // As Show, for the picture that Follow has brought up to date: the region is shown as the
-    // device-sized picture holds it, without enlarging anything again.
-    void Present(const QImage& picture, const QRegion& region, const QRect& part);
+    // As Show, for the picture that Follow has brought up to date with the record: shows the box
+    // of each changed tile's changed rows and columns (everything when the record says so) as
+    // the device-sized picture holds it, without enlarging anything again.
+    void Present(const QImage& picture, const ChangedTiles::Pixels& changes, const QRect& part);
     // Whether NewImage gives shared memory.
     bool SharesMemory() const { return sharesMemory_; }
     // Device pixels to each of the window's own pixels across: 1, or the screen's whole scale.
@@ -65,6 +67,8 @@ class X11Presentation {
     bool Prepare(const QImage& picture);
     // Shows the region as Show does, enlarging it first when `enlarge`.
     void ShowRegion(const QImage& picture, const QRegion& region, const QRect& part, bool enlarge);
+    void ShowRects(const QImage& picture, const QRect* begin, const QRect* end, const QRect& part,
+                   bool enlarge);
 
     std::shared_ptr<Connection> connection_;
     unsigned window_;
@@ -72,4 +76,5 @@ class X11Presentation {
     int scale_;
     // On a scaled screen: the enlarged picture, device-sized.
     QImage device_;
+    std::vector<QRect> boxes_;
 };

@@ -183,13 +183,19 @@ void TstX11Presentation::followedChangesShowTheWholePicture() {
             picture.setPixel(x, y, random.bounded(2) == 0 ? qRgb(0, 0, 0) : random.generate());
             changes.Mark(x, y);
         }
-        const QRegion region = changes.Take(&record);
+        changes.Take(&record);
         presentation->Follow(picture, record);
         if (hidden) {
             continue;
         }
         const bool exposed = round > 0 && (round - 1) % 4 == 2;
-        presentation->Present(picture, exposed ? QRegion(picture.rect()) : region, part);
+        if (exposed) {
+            ChangedTiles::Pixels everything;
+            everything.all = true;
+            presentation->Present(picture, everything, part);
+        } else {
+            presentation->Present(picture, record, part);
+        }
         const QImage shown = WindowPixels(window);
         QCOMPARE(shown.size(), window.size() * scale);
         for (int y = 0; y < shown.height(); ++y) {

@@ -208,13 +208,12 @@ void Presenter::PresentNow() {
     lastPresent_ = clock_.elapsed();
     StartWayland();
 #if DRIFTMERE_X11_WAYLAND
-    // On a scaled X11 screen the presentation enlarges only the changed pixels, and needs every
-    // record of them to stay up to date, whether or not the view is shown now.
-    // Our buffers on Wayland copy only the changed pixels too.
-    const bool enlarges = direct_ != nullptr && direct_->Scale() > 1;
-    QRegion changed =
-        surface_.Changes().Take(enlarges || wayland_ != nullptr ? &changedPixels_ : nullptr);
-    if (enlarges) {
+    // On X11 the presentation shows only the boxes of the changed pixels; on a scaled screen it
+    // enlarges only those pixels, and needs every record of them to stay up to date, whether or
+    // not the view is shown now. Our buffers on Wayland copy only the changed pixels too.
+    QRegion changed = surface_.Changes().Take(
+        direct_ != nullptr || wayland_ != nullptr ? &changedPixels_ : nullptr);
+    if (direct_ != nullptr) {
         direct_->Follow(surface_.image(), changedPixels_);
     }
     if (cover_ != nullptr && direct_ == nullptr) {
@@ -234,7 +233,7 @@ void Presenter::PresentNow() {
     if (direct_ != nullptr) {
         // Nothing reaches an unmapped window; its first exposure shows it all.
         if (view_->isVisible()) {
-            direct_->Present(surface_.image(), changed, view_->geometry());
+            direct_->Present(surface_.image(), changedPixels_, view_->geometry());
         }
         if (uncovered_.isEmpty()) {
             return;
