@@ -22,6 +22,18 @@ void EnlargeRow(const uint32_t* in, int count, int scale, uint32_t* out) {
     }
 }
 
+// Writes `count` pixels enlarged into their blocks, whose first row starts at `top`, rows
+// `stride` bytes apart.
+void EnlargeBlocks(const uint32_t* in, int count, int scale, uchar* top, qsizetype stride) {
+    auto* first = reinterpret_cast<uint32_t*>(top);
+    EnlargeRow(in, count, scale, first);
+    // The block's other rows repeat its first.
+    const size_t rowBytes = size_t(count) * size_t(scale) * 4;
+    for (int r = 1; r < scale; ++r) {
+        std::memcpy(top + r * stride, first, rowBytes);
+    }
+}
+
 // Pixels [x, x + count) of row y of the picture, enlarged into the device picture at their
 // place less the origin, times the scale; the caller has checked that they fit.
 void EnlargeSpan(const QImage& picture, int x, int y, int count, int scale, QImage& device,
@@ -29,13 +41,7 @@ void EnlargeSpan(const QImage& picture, int x, int y, int count, int scale, QIma
     const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y)) + x;
     const int top = (y - origin.y()) * scale;
     const int left = (x - origin.x()) * scale;
-    auto* first = reinterpret_cast<uint32_t*>(device.scanLine(top)) + left;
-    EnlargeRow(in, count, scale, first);
-    // The block's other rows repeat its first.
-    const size_t rowBytes = size_t(count) * size_t(scale) * 4;
-    for (int r = 1; r < scale; ++r) {
-        std::memcpy(device.scanLine(top + r) + size_t(left) * 4, first, rowBytes);
-    }
+    EnlargeBlocks(in, count, scale, device.scanLine(top) + size_t(left) * 4, device.bytesPerLine());
 }
 
 // Writes `count` pixels enlarged twice into both rows of their blocks: the few pixels of a
@@ -100,7 +106,7 @@ void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, 
                     EnlargeTwice(in, count, reinterpret_cast<uint32_t*>(top),
                                  reinterpret_cast<uint32_t*>(top + outStride));
                 } else {
-                    EnlargeSpan(picture, x, y, count, scale, device, QPoint());
+                    EnlargeBlocks(in, count, scale, top, outStride);
                 }
                 left &= ~(((uint32_t{1} << count) - 1) << start);
             }
