@@ -175,10 +175,6 @@ WaylandPresentation::WaylandPresentation(std::unique_ptr<Wayland> wayland)
 
 WaylandPresentation::~WaylandPresentation() = default;
 
-QRect WaylandPresentation::Part() const {
-    return w_->picture != nullptr ? w_->picture->rect() : QRect();
-}
-
 bool WaylandPresentation::StillShows(QWindow* window) const {
     return Native("surface", window) == w_->surface;
 }
@@ -231,7 +227,7 @@ const wl_callback_listener kFrameListener = {OnFrame};
 
 bool WaylandPresentation::MakeBuffers() {
     Wayland& w = *w_;
-    const QRect part = Part();
+    const QRect part = w.picture->rect();
     const QSize device = part.size() * w.scale;
     for (Wayland::Buffer& b : w.buffers) {
         if (b.buffer != nullptr) {
@@ -274,10 +270,9 @@ bool WaylandPresentation::MakeBuffers() {
         b.image = QImage(w.memory + one * size_t(i), device.width(), device.height(),
                          static_cast<qsizetype>(stride), QImage::Format_RGB32);
         b.stale = QRegion(part) - w.coverPlace;
-        b.pixels.tiles.clear();
-        w.fresh = b.stale;
         b.coverStale = !w.cover.isNull();
     }
+    w.fresh = QRegion(part) - w.coverPlace;
     wl_shm_pool_destroy(pool);
     close(fd);
     return true;
@@ -292,7 +287,7 @@ void WaylandPresentation::Show(const QRegion& changed, const ChangedTiles::Pixel
         return;
     }
     if (!changed.isEmpty()) {
-        const QRegion shown = (changed & Part()) - w.coverPlace;
+        const QRegion shown = (changed & w.picture->rect()) - w.coverPlace;
         const bool fine = pixels != nullptr && !pixels->all;
         // Changed pixels under the cover are copied too; the cover then goes over them again.
         const bool underCover =
@@ -305,7 +300,7 @@ void WaylandPresentation::Show(const QRegion& changed, const ChangedTiles::Pixel
             if (!fine) {
                 b.stale += shown;
             } else if (b.pixels.tiles.size() + pixels->tiles.size() > kMostTiles) {
-                b.stale = QRegion(Part()) - w.coverPlace;
+                b.stale = QRegion(w.picture->rect()) - w.coverPlace;
                 b.pixels.tiles.clear();
             } else {
                 b.pixels.tiles.insert(b.pixels.tiles.end(), pixels->tiles.begin(),
@@ -346,13 +341,8 @@ void WaylandPresentation::PresentIfDue() {
     // rest of what this buffer missed the other one showed already.
     QRegion damage = w.fresh;
     if (target->coverStale && !w.cover.isNull()) {
-        const QRect to(w.coverPlace.topLeft() * w.scale, w.cover.size());
-        const QRect fit = to.intersected(target->image.rect());
-        for (int y = fit.top(); y <= fit.bottom(); ++y) {
-            std::memcpy(target->image.scanLine(y) + size_t(fit.x()) * 4,
-                        w.cover.constScanLine(y - to.y()) + size_t(fit.x() - to.x()) * 4,
-                        size_t(fit.width()) * 4);
-        }
+        // Copied as it is, to the place's device pixels.
+        EnlargeInto(w.cover, w.cover.rect(), 1, target->image, -w.coverPlace.topLeft() * w.scale);
         damage += w.coverPlace;
     }
     wl_surface_attach(w.surface, target->buffer, 0, 0);

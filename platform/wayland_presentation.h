@@ -43,8 +43,6 @@ class WaylandPresentation {
     // (but for what the cover hides). With the record of the changed pixels the region's tiles
     // were taken with, copies only those pixels.
     void Show(const QRegion& changed, const ChangedTiles::Pixels* pixels = nullptr);
-    // The window's part that this shows, in the window's pixels: all of it.
-    QRect Part() const;
     // Whether the window still has the surface this was made for (Qt makes a new one should the
     // window be hidden and shown again); if not, a new presentation is needed.
     bool StillShows(QWindow* window) const;

@@ -179,13 +179,10 @@ void Presenter::ShowCover() {
     if (wayland_ == nullptr || cover_ == nullptr) {
         return;
     }
-    if (!cover_->isVisibleTo(&window_)) {
-        wayland_->SetCover(QImage(), QRect());
-        return;
-    }
     // The part of the cover on the window (the menu bar reaches far past the right edge), drawn
     // as Qt draws it into its own buffer, at the window's scale.
-    const QRect place = cover_->geometry() & window_.rect();
+    const QRect place =
+        cover_->isVisibleTo(&window_) ? cover_->geometry() & window_.rect() : QRect();
     if (place.isEmpty()) {
         wayland_->SetCover(QImage(), QRect());
         return;
@@ -223,12 +220,16 @@ void Presenter::PresentNow() {
         return;
     }
     if (wayland_ != nullptr) {
+        // Our buffers show all of the window.
         wayland_->Show(changed, &changedPixels_);
-        NoteForQtPaint(changed);
-        changed -= wayland_->Part();
-        if (changed.isEmpty()) {
-            return;
+        ChangedTiles& sinceQtPaint = SinceQtPaint();
+        if (changedPixels_.all) {
+            sinceQtPaint.MarkAll();
         }
+        for (const ChangedTiles::Tile& tile : changedPixels_.tiles) {
+            sinceQtPaint.Mark(tile.x, tile.y);
+        }
+        return;
     }
     if (direct_ != nullptr) {
         // Nothing reaches an unmapped window; its first exposure shows it all.
@@ -316,10 +317,9 @@ void Presenter::Paint(QPaintEvent* event) {
     const bool toWindow = store != nullptr && painter.paintEngine() != nullptr &&
                           painter.paintEngine()->paintDevice() == store->paintDevice();
     if (toWindow && HasWayland()) {
-        NoteForQtPaint(QRegion());
-        region += sinceQtPaint_.Take() - (cover_ != nullptr && cover_->isVisibleTo(&window_)
-                                              ? QRegion(cover_->geometry())
-                                              : QRegion());
+        region += SinceQtPaint().Take() - (cover_ != nullptr && cover_->isVisibleTo(&window_)
+                                               ? QRegion(cover_->geometry())
+                                               : QRegion());
     } else if (!firstPaintDone_ && !HasDirect()) {
         firstPaintDone_ = true;
         ReportFirstFrame();
@@ -334,21 +334,13 @@ void Presenter::Paint(QPaintEvent* event) {
     }
 }
 
-void Presenter::NoteForQtPaint(const QRegion& changed) {
+ChangedTiles& Presenter::SinceQtPaint() {
     const QSize size = surface_.image().size();
     if (size != sinceQtPaintSize_) {
-        // Everything counts as changed.
         sinceQtPaint_.Resize(size.width(), size.height());
         sinceQtPaintSize_ = size;
     }
-    const int shift = ChangedTiles::kTileShift;
-    for (const QRect& rect : changed& QRect(QPoint(), size)) {
-        for (int y = rect.top() >> shift; y <= rect.bottom() >> shift; ++y) {
-            for (int x = rect.left() >> shift; x <= rect.right() >> shift; ++x) {
-                sinceQtPaint_.Mark(x << shift, y << shift);
-            }
-        }
-    }
+    return sinceQtPaint_;
 }
 
 bool Presenter::HasDirect() const {

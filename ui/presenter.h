@@ -58,8 +58,9 @@ class Presenter : public QObject {
     void StartWayland();
     // On Wayland: draws the cover for our buffers, as it is now.
     void ShowCover();
-    // On Wayland: notes the changed region of the surface for Qt's next paint.
-    void NoteForQtPaint(const QRegion& changed);
+    // On Wayland: the record of what changed since Qt last painted, for a surface of the size
+    // it has now (everything counts as changed after a new size).
+    ChangedTiles& SinceQtPaint();
     bool HasDirect() const;
     bool HasWayland() const;
 
