@@ -123,13 +123,14 @@ BENCHMARK(BM_ChangesOfTwoFrames3840x2160);
 
 // What a present on an X11 screen of 3840x2160 at a scale of 2 costs the program: two frames'
 // changes enlarged into the device picture, which is cold, as it is in the running program.
-// Argument 0: the whole changed tiles, as a present once enlarged them; 1: only the changed
-// pixels the finer record names.
-void BM_EnlargeTwoFrames1920x1080At2(benchmark::State& state) {
+// First argument 0: the whole changed tiles, as a present once enlarged them; 1: only the changed
+// pixels the finer record names. Second: the scale (1 is the copy into a Wayland buffer).
+void BM_EnlargeTwoFrames1920x1080(benchmark::State& state) {
     const bool fine = state.range(0) == 1;
+    const int scale = static_cast<int>(state.range(1));
     FallingSnow snow(1920, 1080);
-    QImage device(snow.surface.image().size() * 2, QImage::Format_RGB32);
-    EnlargeInto(snow.surface.image(), snow.surface.image().rect(), 2, device);
+    QImage device(snow.surface.image().size() * scale, QImage::Format_RGB32);
+    EnlargeInto(snow.surface.image(), snow.surface.image().rect(), scale, device);
     std::vector<uint64_t> other(size_t{128} << 20 >> 3, 1);
     uint64_t sum = 0;
     ChangedTiles::Pixels record;
@@ -145,13 +146,13 @@ void BM_EnlargeTwoFrames1920x1080At2(benchmark::State& state) {
         const QRegion changed = snow.surface.Changes().Take(&record);
         state.ResumeTiming();
         if (fine) {
-            EnlargeChanges(snow.surface.image(), record, 2, device);
+            EnlargeChanges(snow.surface.image(), record, scale, device);
             for (const ChangedTiles::Tile& t : record.tiles) {
                 pixels += size_t(std::popcount(t.rows)) * size_t(std::popcount(t.columns));
             }
         } else {
             for (const QRect& r : changed) {
-                EnlargeInto(snow.surface.image(), r, 2, device);
+                EnlargeInto(snow.surface.image(), r, scale, device);
                 pixels += size_t(r.width()) * size_t(r.height());
             }
         }
@@ -160,7 +161,7 @@ void BM_EnlargeTwoFrames1920x1080At2(benchmark::State& state) {
     state.counters["pixels"] =
         benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_EnlargeTwoFrames1920x1080At2)->Arg(0)->Arg(1)->Iterations(300);
+BENCHMARK(BM_EnlargeTwoFrames1920x1080)->Args({0, 2})->Args({1, 2})->Args({1, 1})->Iterations(300);
 }  // namespace
 
 BENCHMARK_MAIN();

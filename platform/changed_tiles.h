@@ -35,6 +35,14 @@ class ChangedTiles {
         lines_[static_cast<size_t>(row * across_ + tile)] |=
             (uint32_t{1} << (y & 15)) | (uint32_t{0x10000} << (x & 15));
     }
+    // Every changed row and column of a tile another record handed over (same size of picture).
+    void Mark(const Tile& tile) {
+        const int column = tile.x >> kTileShift;
+        const int row = tile.y >> kTileShift;
+        tiles_[static_cast<size_t>(row * words_ + (column >> 6))] |= uint64_t{1} << (column & 63);
+        lines_[static_cast<size_t>(row * across_ + column)] |=
+            uint32_t{tile.rows} | (uint32_t{tile.columns} << 16);
+    }
     void MarkAll() { all_ = true; }
     // What changed since the last call, as runs of tiles; afterwards nothing counts as changed.
     // With pixels, also the changed rows and columns of each changed tile.

@@ -16,9 +16,6 @@
 
 namespace {
 constexpr int kBuffers = 2;
-// Changed tiles a buffer may owe before it is copied whole instead (it stayed the compositor's
-// for a long time).
-constexpr size_t kMostTiles = size_t{1} << 16;
 }  // namespace
 
 struct WaylandPresentation::Wayland {
@@ -35,9 +32,9 @@ struct WaylandPresentation::Wayland {
         QImage image;       // over the buffer's memory, in device pixels
         bool busy = false;  // the compositor may still read it
         // Of the picture, since it was last shown: what changed, in rectangles to copy whole and
-        // pixel by pixel.
+        // pixel by pixel. A pixel that changed on several ticks is copied once.
         QRegion stale;
-        ChangedTiles::Pixels pixels;
+        ChangedTiles owed;
         bool coverStale = false;
     };
     std::array<Buffer, kBuffers> buffers;
@@ -50,7 +47,8 @@ struct WaylandPresentation::Wayland {
     // Of the picture: what changed since the last present. The compositor holds the buffer shown
     // then (or Qt's, which is no older): only this differs from it.
     QRegion fresh;
-    QImage cover;  // device pixels
+    ChangedTiles::Pixels copying;  // what the buffer being shown owed
+    QImage cover;                  // device pixels
     QRect coverPlace;
     bool pending = false;  // changes wait for a frame or a buffer
     WaylandPresentation* owner = nullptr;
@@ -270,6 +268,8 @@ bool WaylandPresentation::MakeBuffers() {
         b.image = QImage(w.memory + one * size_t(i), device.width(), device.height(),
                          static_cast<qsizetype>(stride), QImage::Format_RGB32);
         b.stale = QRegion(part) - w.coverPlace;
+        b.owed.Resize(w.size.width(), w.size.height());
+        b.owed.Take();  // the stale rectangles cover it all
         b.coverStale = !w.cover.isNull();
     }
     w.fresh = QRegion(part) - w.coverPlace;
@@ -299,12 +299,13 @@ void WaylandPresentation::Show(const QRegion& changed, const ChangedTiles::Pixel
         for (Wayland::Buffer& b : w.buffers) {
             if (!fine) {
                 b.stale += shown;
-            } else if (b.pixels.tiles.size() + pixels->tiles.size() > kMostTiles) {
-                b.stale = QRegion(w.picture->rect()) - w.coverPlace;
-                b.pixels.tiles.clear();
             } else {
-                b.pixels.tiles.insert(b.pixels.tiles.end(), pixels->tiles.begin(),
-                                      pixels->tiles.end());
+                for (const ChangedTiles::Tile& tile : pixels->tiles) {
+                    if (tile.x >= 0 && tile.y >= 0 && tile.x < w.size.width() &&
+                        tile.y < w.size.height()) {
+                        b.owed.Mark(tile);
+                    }
+                }
                 b.coverStale = b.coverStale || underCover;
             }
         }
@@ -335,8 +336,8 @@ void WaylandPresentation::PresentIfDue() {
     for (const QRect& rect : target->stale) {
         EnlargeInto(*w.picture, rect, w.scale, target->image);
     }
-    EnlargeChanges(*w.picture, target->pixels, w.scale, target->image);
-    target->pixels.tiles.clear();
+    target->owed.Take(&w.copying);
+    EnlargeChanges(*w.picture, w.copying, w.scale, target->image);
     // Only what changed since the last present differs from what the compositor holds; the
     // rest of what this buffer missed the other one showed already.
     QRegion damage = w.fresh;

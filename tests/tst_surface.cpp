@@ -308,6 +308,27 @@ void TstSurface::changedRowsAndColumnsOfEachTile() {
     QCOMPARE(int(record.tiles.size()), 1);
     QCOMPARE(record.tiles.front().rows, uint16_t(1u << (pixels.first().y() % 16)));
     QCOMPARE(record.tiles.front().columns, uint16_t(1u << (pixels.first().x() % 16)));
+
+    // Records of several takes, gathered into another record of the same size, come out as
+    // one: each tile once, with the rows and columns of all of them.
+    ChangedTiles gathered;
+    gathered.Resize(2100, 100);
+    gathered.Take();
+    for (qsizetype i = 0; i < pixels.size(); ++i) {
+        surface.PSet(pixels[i].x(), pixels[i].y(), 65280);
+        surface.Changes().Take(&record);
+        for (const ChangedTiles::Tile& t : record.tiles) {
+            gathered.Mark(t);
+        }
+    }
+    gathered.Take(&record);
+    QVERIFY(!record.all);
+    QMap<QPair<int, int>, QPair<int, int>> merged;
+    for (const ChangedTiles::Tile& t : record.tiles) {
+        QVERIFY(!merged.contains({t.x, t.y}));
+        merged[{t.x, t.y}] = {t.rows, t.columns};
+    }
+    QCOMPARE(merged, expected);
 }
 
 // Once anything larger than a pixel is drawn, the record says everything changed; the rows and
