@@ -1,5 +1,6 @@
 #include "platform/pixel_blocks.h"
 
+#include <QRegion>
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -66,12 +67,14 @@ void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& de
 }
 
 void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, int scale,
-                    QImage& device) {
+                    QImage& device, const QRect& keepOut) {
     if (scale < 1 || device.size() != picture.size() * scale) {
         return;
     }
     if (changes.all) {
-        EnlargeInto(picture, picture.rect(), scale, device);
+        for (const QRect& rect : QRegion(picture.rect()) - QRegion(keepOut)) {
+            EnlargeInto(picture, rect, scale, device);
+        }
         return;
     }
     const int width = picture.width();
@@ -82,6 +85,13 @@ void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, 
     const qsizetype inStride = picture.bytesPerLine();
     uchar* const outBits = device.bits();
     const qsizetype outStride = device.bytesPerLine();
+    // The bits of a tile's rows or columns, from `start` on, that lie in [from, to).
+    const auto within = [](int start, int from, int to) {
+        const int low = std::clamp(from - start, 0, 16);
+        const int high = std::clamp(to - start, 0, 16);
+        return high > low ? ((uint32_t{1} << high) - 1) & ~((uint32_t{1} << low) - 1) : 0u;
+    };
+    const bool keeping = !keepOut.isEmpty();
     for (const ChangedTiles::Tile& tile : changes.tiles) {
         // Columns past the picture's right edge, and rows past its bottom, are never marked;
         // a record of another size is cut to this picture.
@@ -91,12 +101,17 @@ void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, 
         if (columns == 0 || tile.x < 0 || tile.y < 0) {
             continue;
         }
+        const uint32_t keptRows = keeping ? within(tile.y, keepOut.top(), keepOut.bottom() + 1) : 0;
+        const uint32_t keptColumns =
+            keptRows != 0 ? within(tile.x, keepOut.left(), keepOut.right() + 1) : 0;
         for (uint32_t rows = tile.rows; rows != 0; rows &= rows - 1) {
-            const int y = tile.y + std::countr_zero(rows);
+            const int row = std::countr_zero(rows);
+            const int y = tile.y + row;
             if (y >= height) {
                 break;
             }
-            for (uint32_t left = columns; left != 0;) {
+            const uint32_t shown = (keptRows >> row & 1) != 0 ? columns & ~keptColumns : columns;
+            for (uint32_t left = shown; left != 0;) {
                 const int start = std::countr_zero(left);
                 const int count = std::countr_one(left >> start);
                 const int x = tile.x + start;

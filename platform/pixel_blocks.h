@@ -20,6 +20,7 @@ void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& de
 // size times the scale, and nothing else: in each changed tile, in each changed row, the runs of
 // changed columns. All of the picture when the record says everything changed. The device
 // picture reads nothing back, so it follows the picture only if every change since it last held
-// the whole picture enlarged came through here.
+// the whole picture enlarged came through here. Pixels inside keepOut (of the picture), which
+// something else covers on the device picture, are left as they are.
 void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, int scale,
-                    QImage& device);
+                    QImage& device, const QRect& keepOut = QRect());

@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QWindow>
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -289,13 +288,6 @@ void WaylandPresentation::Show(const QRegion& changed, const ChangedTiles::Pixel
     if (!changed.isEmpty()) {
         const QRegion shown = (changed & w.picture->rect()) - w.coverPlace;
         const bool fine = pixels != nullptr && !pixels->all;
-        // Changed pixels under the cover are copied too; the cover then goes over them again.
-        const bool underCover =
-            fine && !w.cover.isNull() &&
-            std::any_of(pixels->tiles.begin(), pixels->tiles.end(), [&](const auto& tile) {
-                const int size = 1 << ChangedTiles::kTileShift;
-                return w.coverPlace.intersects(QRect(tile.x, tile.y, size, size));
-            });
         for (Wayland::Buffer& b : w.buffers) {
             if (!fine) {
                 b.stale += shown;
@@ -306,7 +298,6 @@ void WaylandPresentation::Show(const QRegion& changed, const ChangedTiles::Pixel
                         b.owed.Mark(tile);
                     }
                 }
-                b.coverStale = b.coverStale || underCover;
             }
         }
         w.fresh += shown;
@@ -337,7 +328,8 @@ void WaylandPresentation::PresentIfDue() {
         EnlargeInto(*w.picture, rect, w.scale, target->image);
     }
     target->owed.Take(&w.copying);
-    EnlargeChanges(*w.picture, w.copying, w.scale, target->image);
+    // Changed pixels under the cover stay hidden: the buffer keeps the cover there.
+    EnlargeChanges(*w.picture, w.copying, w.scale, target->image, w.coverPlace);
     // Only what changed since the last present differs from what the compositor holds; the
     // rest of what this buffer missed the other one showed already.
     QRegion damage = w.fresh;

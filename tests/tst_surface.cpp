@@ -1,4 +1,5 @@
 // The drawing surface's contract: pixels, colours, lines, text, pictures and clearing.
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -366,26 +367,35 @@ void TstSurface::everythingChangedDropsTheFinerRecord() {
 void TstSurface::enlargingChangesWritesOnlyThem_data() {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QList<QPoint>>("pixels");
+    QTest::addColumn<QRect>("keepOut");
     const QList<QPoint> apart{{0, 0}, {17, 3}, {99, 49}, {40, 20}, {64, 33}};
-    QTest::newRow("single pixels, scale 2") << 2 << apart;
-    QTest::newRow("single pixels, scale 3") << 3 << apart;
-    QTest::newRow("single pixels, scale 1") << 1 << apart;
-    QTest::newRow("runs of columns in two rows")
-        << 2 << QList<QPoint>{{33, 5}, {34, 5}, {37, 5}, {46, 5}, {47, 5},
-                              {33, 9}, {34, 9}, {37, 9}, {46, 9}, {47, 9}};
+    const QList<QPoint> twoRows{{33, 5}, {34, 5}, {37, 5}, {46, 5}, {47, 5},
+                                {33, 9}, {34, 9}, {37, 9}, {46, 9}, {47, 9}};
+    QTest::newRow("single pixels, scale 2") << 2 << apart << QRect();
+    QTest::newRow("single pixels, scale 3") << 3 << apart << QRect();
+    QTest::newRow("single pixels, scale 1") << 1 << apart << QRect();
+    QTest::newRow("runs of columns in two rows") << 2 << twoRows << QRect();
     QTest::newRow("a whole tile row") << 2 << [] {
         QList<QPoint> row;
         for (int x = 80; x < 96; ++x) {
             row.append({x, 31});
         }
         return row;
-    }();
-    QTest::newRow("the tiles cut by the edges") << 2 << QList<QPoint>{{98, 48}, {99, 48}};
+    }() << QRect();
+    QTest::newRow("the tiles cut by the edges")
+        << 2 << QList<QPoint>{{98, 48}, {99, 48}} << QRect();
+    // A bar along the top: in the tiles it cuts, the rows and columns under it are kept.
+    QTest::newRow("kept out: a bar over one of two rows, through tiles")
+        << 2 << twoRows << QRect(0, 0, 100, 7);
+    QTest::newRow("kept out: part of a row's runs, scale 1")
+        << 1 << twoRows << QRect(35, 0, 12, 10);
+    QTest::newRow("kept out: single pixels, scale 3") << 3 << apart << QRect(10, 1, 40, 30);
 }
 
 void TstSurface::enlargingChangesWritesOnlyThem() {
     QFETCH(int, scale);
     QFETCH(QList<QPoint>, pixels);
+    QFETCH(QRect, keepOut);
     Surface surface(100, 50);
     surface.Changes().Take();
     const QRgb untouched = qRgb(1, 2, 3);
@@ -396,12 +406,18 @@ void TstSurface::enlargingChangesWritesOnlyThem() {
     }
     ChangedTiles::Pixels record;
     surface.Changes().Take(&record);
-    EnlargeChanges(surface.image(), record, scale, device);
+    EnlargeChanges(surface.image(), record, scale, device, keepOut);
     int changed = 0;
+    QSet<QPoint> shown;
+    for (const QPoint& p : pixels) {
+        if (!keepOut.contains(p)) {
+            shown.insert(p);
+        }
+    }
     for (int y = 0; y < device.height(); ++y) {
         for (int x = 0; x < device.width(); ++x) {
             const QPoint at(x / scale, y / scale);
-            if (pixels.contains(at)) {
+            if (shown.contains(at)) {
                 QCOMPARE(device.pixel(x, y), surface.image().pixel(at));
             } else {
                 QCOMPARE(device.pixel(x, y), untouched);
@@ -409,7 +425,8 @@ void TstSurface::enlargingChangesWritesOnlyThem() {
             changed += device.pixel(x, y) != untouched ? 1 : 0;
         }
     }
-    QCOMPARE(changed, int(QSet<QPoint>(pixels.begin(), pixels.end()).size()) * scale * scale);
+    QCOMPARE(changed, int(shown.size()) * scale * scale);
+    QVERIFY(keepOut.isEmpty() || shown.size() < QSet<QPoint>(pixels.begin(), pixels.end()).size());
 }
 
 // A device picture that starts as the whole picture enlarged and then gets only the recorded
@@ -418,19 +435,32 @@ void TstSurface::enlargingChangesWritesOnlyThem() {
 void TstSurface::enlargedChangesLeaveNothingStale_data() {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("scale 2") << 2 << QSize(100, 60);
-    QTest::newRow("scale 2, edges cut through tiles") << 2 << QSize(103, 61);
-    QTest::newRow("scale 3, wider than a word of tiles") << 3 << QSize(1030, 21);
+    QTest::addColumn<QRect>("keepOut");
+    QTest::newRow("scale 2") << 2 << QSize(100, 60) << QRect();
+    QTest::newRow("scale 2, edges cut through tiles") << 2 << QSize(103, 61) << QRect();
+    QTest::newRow("scale 3, wider than a word of tiles") << 3 << QSize(1030, 21) << QRect();
+    QTest::newRow("scale 1, a bar kept out") << 1 << QSize(100, 60) << QRect(0, 0, 100, 9);
+    QTest::newRow("scale 2, a block kept out across tiles")
+        << 2 << QSize(103, 61) << QRect(13, 7, 40, 20);
 }
 
 void TstSurface::enlargedChangesLeaveNothingStale() {
     QFETCH(int, scale);
     QFETCH(QSize, size);
+    QFETCH(QRect, keepOut);
     Surface surface(size.width(), size.height());
     surface.SetBackColor(65280);
     surface.Cls();
     surface.Changes().Take();
-    QImage device = Enlarged(surface.image(), scale);
+    // Whatever covers keepOut on the device picture must stay there.
+    const QRgb cover = qRgb(9, 8, 7);
+    const auto expected = [&] {
+        QImage image = Enlarged(surface.image(), scale);
+        QPainter(&image).fillRect(QRect(keepOut.topLeft() * scale, keepOut.size() * scale),
+                                  QColor(cover));
+        return image;
+    };
+    QImage device = expected();
     QRandomGenerator random(2026);
     ChangedTiles::Pixels record;
     for (int round = 0; round < 60; ++round) {
@@ -448,8 +478,8 @@ void TstSurface::enlargedChangesLeaveNothingStale() {
             surface.SetDrawWidth(1);
         }
         surface.Changes().Take(&record);
-        EnlargeChanges(surface.image(), record, scale, device);
-        QVERIFY2(device == Enlarged(surface.image(), scale), qPrintable(QString::number(round)));
+        EnlargeChanges(surface.image(), record, scale, device, keepOut);
+        QVERIFY2(device == expected(), qPrintable(QString::number(round)));
     }
 }
 
