@@ -66,6 +66,20 @@ void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& de
     }
 }
 
+void EnlargeRectTo(const QImage& picture, const QRect& rect, int scale, uint32_t* out) {
+    const qsizetype stride = qsizetype(rect.width()) * scale * 4;
+    auto* top = reinterpret_cast<uchar*>(out);
+    for (int y = rect.top(); y <= rect.bottom(); ++y, top += stride * scale) {
+        const auto* in = reinterpret_cast<const uint32_t*>(picture.constScanLine(y)) + rect.x();
+        if (scale == 2) {
+            EnlargeTwice(in, rect.width(), reinterpret_cast<uint32_t*>(top),
+                         reinterpret_cast<uint32_t*>(top + stride));
+        } else {
+            EnlargeBlocks(in, rect.width(), scale, top, stride);
+        }
+    }
+}
+
 void EnlargeChanges(const QImage& picture, const ChangedTiles::Pixels& changes, int scale,
                     QImage& device, const QRect& keepOut) {
     if (scale < 1 || device.size() != picture.size() * scale) {

@@ -16,6 +16,10 @@
 void EnlargeInto(const QImage& picture, const QRect& rect, int scale, QImage& device,
                  QPoint origin = QPoint());
 
+// Writes the rectangle of the picture (inside it), enlarged, to `out`: its rectangle.width() *
+// scale device pixels a row, one row after another.
+void EnlargeRectTo(const QImage& picture, const QRect& rect, int scale, uint32_t* out);
+
 // Writes the changed pixels the record names, enlarged, into a device picture of the picture's
 // size times the scale, and nothing else: in each changed tile, in each changed row, the runs of
 // changed columns. All of the picture when the record says everything changed. The device

@@ -219,6 +219,8 @@ bool X11Presentation::Prepare(const QImage& picture) {
             device_ = QImage();
             device_ = NewImage(deviceSize);
             EnlargeInto(picture, picture.rect(), scale_, device_);
+            behind_.Resize(picture.width(), picture.height());
+            behind_.Take();
         }
     }
     return true;
@@ -229,8 +231,24 @@ void X11Presentation::Show(const QImage& picture, const QRegion& region, const Q
 }
 
 void X11Presentation::Follow(const QImage& picture, const ChangedTiles::Pixels& changes) {
+    if (scale_ == 1 || !Prepare(picture)) {
+        return;
+    }
+    if (changes.all) {
+        behind_.MarkAll();
+        return;
+    }
+    for (const ChangedTiles::Tile& tile : changes.tiles) {
+        if (tile.x >= 0 && tile.y >= 0 && tile.x < picture.width() && tile.y < picture.height()) {
+            behind_.Mark(tile);
+        }
+    }
+}
+
+void X11Presentation::CatchUp(const QImage& picture) {
     if (scale_ > 1 && Prepare(picture)) {
-        EnlargeChanges(picture, changes, scale_, device_);
+        behind_.Take(&catchUp_);
+        EnlargeChanges(picture, catchUp_, scale_, device_);
     }
 }
 
@@ -252,7 +270,26 @@ void X11Presentation::Present(const QImage& picture, const ChangedTiles::Pixels&
                                        tile.y + 15 - std::countl_zero(tile.rows)));
         }
     }
-    ShowRects(picture, boxes_.data(), boxes_.data() + boxes_.size(), part, false);
+    if (scale_ == 1) {
+        ShowRects(picture, boxes_.data(), boxes_.data() + boxes_.size(), part, false);
+        return;
+    }
+    if (!Prepare(picture)) {
+        return;
+    }
+    const QRect bounds = picture.rect().intersected(part);
+    for (const QRect& box : boxes_) {
+        const QRect rect = box.intersected(bounds);
+        if (rect.isEmpty()) {
+            continue;
+        }
+        const int width = rect.width() * scale_;
+        block_.resize(size_t(width) * size_t(rect.height()) * size_t(scale_));
+        EnlargeRectTo(picture, rect, scale_, block_.data());
+        PutBlock(block_.data(), width, rect.height() * scale_,
+                 (rect.topLeft() - part.topLeft()) * scale_);
+    }
+    xcb_flush(connection_->xcb);
 }
 
 void X11Presentation::ShowRegion(const QImage& picture, const QRegion& region, const QRect& part,
@@ -264,6 +301,10 @@ void X11Presentation::ShowRects(const QImage& picture, const QRect* begin, const
                                 const QRect& part, bool enlarge) {
     if (!Prepare(picture)) {
         return;
+    }
+    if (!enlarge) {
+        // What is shown comes from the device-sized picture as it stands.
+        CatchUp(picture);
     }
     const QImage* shown = scale_ > 1 ? &device_ : &picture;
     const xcb_shm_seg_t segment = connection_->SegmentOf(shown->constBits());
@@ -316,5 +357,19 @@ void X11Presentation::PutPixels(const QImage& picture, const QRect& rect, QPoint
                       static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(count),
                       static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y() + top - rect.top()),
                       0, kDepth, static_cast<uint32_t>(rows.size()), rows.data());
+    }
+}
+
+void X11Presentation::PutBlock(const uint32_t* pixels, int width, int height, QPoint to) {
+    Connection& c = *connection_;
+    const size_t rowBytes = size_t(width) * 4;
+    const int rowsPerPut = std::max(1, static_cast<int>(c.maxPutBytes / rowBytes));
+    for (int top = 0; top < height; top += rowsPerPut) {
+        const int count = std::min(rowsPerPut, height - top);
+        xcb_put_image(c.xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, c.gc, static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(count), static_cast<int16_t>(to.x()),
+                      static_cast<int16_t>(to.y() + top), 0, kDepth,
+                      static_cast<uint32_t>(rowBytes * size_t(count)),
+                      reinterpret_cast<const uint8_t*>(pixels + size_t(width) * size_t(top)));
     }
 }

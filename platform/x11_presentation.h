@@ -39,14 +39,17 @@ class X11Presentation {
     // presentation's own, in shared memory where it can, and shown from there.
     void Show(const QImage& picture, const QRegion& region, const QRect& part);
     // For a picture whose every change comes with the record of its changed pixels (taken from
-    // its ChangedTiles): on a scaled screen, enlarges exactly the pixels the record names into
-    // the device-sized picture, which otherwise keeps what it holds, so that Present need enlarge
-    // nothing. Hand over every record, also while the window is not shown. Nothing to do at a
-    // scale of 1.
+    // its ChangedTiles): on a scaled screen, notes the pixels the record names as due to be
+    // enlarged into the device-sized picture, which otherwise keeps what it holds. They are
+    // enlarged only when a large part of the picture is next shown from there. Hand over every
+    // record, also while the window is not shown. Nothing to do at a scale of 1.
     void Follow(const QImage& picture, const ChangedTiles::Pixels& changes);
-    // As Show, for the picture that Follow has brought up to date with the record: shows the box
-    // of each changed tile's changed rows and columns (everything when the record says so) as
-    // the device-sized picture holds it, without enlarging anything again.
+    // As Show, for a picture whose changes Follow has been given: shows the box of each changed
+    // tile's changed rows and columns (everything when the record says so). At a scale of 1 the
+    // server reads the boxes from the picture's shared memory. On a scaled screen the few pixels
+    // of each box travel enlarged in the request, which leaves the large device-sized picture
+    // alone: writing a few pixels into each of its many pages cost more than the pixels
+    // themselves.
     void Present(const QImage& picture, const ChangedTiles::Pixels& changes, const QRect& part);
     // Whether NewImage gives shared memory.
     bool SharesMemory() const { return sharesMemory_; }
@@ -62,6 +65,10 @@ class X11Presentation {
     // picture's shared memory, 0 when it lives in ordinary memory.
     void Put(const QImage& picture, unsigned segment, const QRect& rect, QPoint to);
     void PutPixels(const QImage& picture, const QRect& rect, QPoint to);
+    // Shows `width` x `height` device pixels, rows one after another, at `to` in the window.
+    void PutBlock(const uint32_t* pixels, int width, int height, QPoint to);
+    // Enlarges into the device-sized picture what Follow noted as due there.
+    void CatchUp(const QImage& picture);
     // On a scaled screen: a device-sized picture for the picture, holding all of it enlarged
     // when it is new. False when the picture cannot be shown.
     bool Prepare(const QImage& picture);
@@ -74,7 +81,11 @@ class X11Presentation {
     unsigned window_;
     bool sharesMemory_;
     int scale_;
-    // On a scaled screen: the enlarged picture, device-sized.
+    // On a scaled screen: the enlarged picture, device-sized, and the picture's changed pixels
+    // not yet enlarged into it.
     QImage device_;
+    ChangedTiles behind_;
+    ChangedTiles::Pixels catchUp_;
     std::vector<QRect> boxes_;
+    std::vector<uint32_t> block_;  // one box's pixels, enlarged
 };

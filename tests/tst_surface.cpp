@@ -30,6 +30,8 @@ class TstSurface : public QObject {
     void enlargingChangesWritesOnlyThem();
     void enlargedChangesLeaveNothingStale_data();
     void enlargedChangesLeaveNothingStale();
+    void enlargedRectangleComesRowByRow_data();
+    void enlargedRectangleComesRowByRow();
 };
 
 namespace {
@@ -480,6 +482,43 @@ void TstSurface::enlargedChangesLeaveNothingStale() {
         surface.Changes().Take(&record);
         EnlargeChanges(surface.image(), record, scale, device, keepOut);
         QVERIFY2(device == expected(), qPrintable(QString::number(round)));
+    }
+}
+
+// A rectangle enlarged into memory of its own: each device pixel, row after row, has the colour
+// of the picture's pixel its block stands for, and nothing is written past the rectangle.
+void TstSurface::enlargedRectangleComesRowByRow_data() {
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("scale 1") << 1 << QRect(5, 3, 17, 9);
+    QTest::newRow("scale 2") << 2 << QRect(5, 3, 17, 9);
+    QTest::newRow("scale 3, one pixel") << 3 << QRect(36, 22, 1, 1);
+    QTest::newRow("scale 3, a column") << 3 << QRect(0, 0, 1, 23);
+}
+
+void TstSurface::enlargedRectangleComesRowByRow() {
+    QFETCH(int, scale);
+    QFETCH(QRect, rect);
+    QImage picture(37, 23, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, random.generate() | 0xff000000u);
+        }
+    }
+    const int width = rect.width() * scale;
+    const int height = rect.height() * scale;
+    const uint32_t guard = 0x5a5a5a5au;
+    std::vector<uint32_t> out(size_t(width) * size_t(height) + 8, guard);
+    EnlargeRectTo(picture, rect, scale, out.data());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            QCOMPARE(out[size_t(y) * size_t(width) + size_t(x)],
+                     uint32_t(picture.pixel(rect.x() + x / scale, rect.y() + y / scale)));
+        }
+    }
+    for (size_t i = size_t(width) * size_t(height); i < out.size(); ++i) {
+        QCOMPARE(out[i], guard);
     }
 }
 
