@@ -83,6 +83,14 @@ struct WaylandPresentation::Wayland {
 namespace {
 using Wayland = WaylandPresentation::Wayland;
 
+void OnFormat(void* data, wl_shm*, uint32_t format) {
+    if (format == WL_SHM_FORMAT_XRGB8888) {
+        static_cast<Wayland*>(data)->xrgb = true;
+    }
+}
+
+const wl_shm_listener kShmListener = {OnFormat};
+
 void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
               uint32_t version) {
     auto* w = static_cast<Wayland*>(data);
@@ -92,20 +100,14 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
             wl_registry_bind(registry, name, &wl_compositor_interface, 4));
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         w->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        // Listened to at once: the formats may come in with the events being dispatched now.
+        wl_shm_add_listener(w->shm, &kShmListener, w);
     }
 }
 
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
-
-void OnFormat(void* data, wl_shm*, uint32_t format) {
-    if (format == WL_SHM_FORMAT_XRGB8888) {
-        static_cast<Wayland*>(data)->xrgb = true;
-    }
-}
-
-const wl_shm_listener kShmListener = {OnFormat};
 
 void* Native(const char* resource, QWindow* window) {
     QPlatformNativeInterface* native =
@@ -146,7 +148,7 @@ std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window
     wl_registry_add_listener(registry, &kRegistryListener, w.get());
     wl_display_roundtrip_queue(w->display, queue);
     if (w->shm != nullptr) {
-        wl_shm_add_listener(w->shm, &kShmListener, w.get());
+        // The formats follow the bind.
         wl_display_roundtrip_queue(w->display, queue);
     }
     wl_registry_destroy(registry);

@@ -18,6 +18,7 @@ const QRect kMenuBar(0, 0, 1005, 27);
 const QPoint kSave = QRect(218, 6, 67, 19).center();
 const QString kMessageTitle = QStringLiteral("提示");
 const QString kMessagePrefix = QStringLiteral("driftmere: message: ");
+const QString kOurBuffers = QStringLiteral("driftmere: presentation: wayland-buffers");
 
 QRect Scaled(const QRect& rect, int scale) {
     return QRect(rect.topLeft() * scale, rect.size() * scale);
@@ -63,10 +64,14 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
     }
     program.CaptureErrors();
     QVERIFY(program.Start(false, session.ClientEnvironment()
-                                     << QStringLiteral("DRIFTMERE_REPORT_MESSAGES=1")));
+                                     << QStringLiteral("DRIFTMERE_REPORT_MESSAGES=1")
+                                     << QStringLiteral("DRIFTMERE_REPORT_PRESENTATION=1")));
     QTRY_VERIFY2_WITH_TIMEOUT(session.FindView(QStringLiteral("Snow")).pid > 0,
                               qPrintable(program.Errors() + session.Logs()), 20000);
     QCOMPARE(session.FindView(QStringLiteral("Snow")).rect, QRect(QPoint(), kLogical));
+    // What follows holds for Qt's own window buffer too: make sure our buffers are the ones shown.
+    QTRY_VERIFY2_WITH_TIMEOUT(program.Errors().contains(kOurBuffers), qPrintable(program.Errors()),
+                              10000);
     // Some seconds of snow: hundreds of frames, each buffer shown and given back many times. Flakes
     // fall behind the menu bar meanwhile: the bar on the screen is looked at now and then.
     std::vector<QImage> bars;

@@ -117,7 +117,13 @@ void TstX11HighDensity::sceneIsDrawnInBlocksAndTheMenuBarAtTwiceItsPlace() {
     Evidence evidence;
     ProgramUnderTest program;
     QCOMPARE(PicDefault(program), 0);
-    QVERIFY(program.Start(true, {QStringLiteral("QT_SCALE_FACTOR=2")}));
+    program.CaptureErrors();
+    QVERIFY(program.Start(true, {QStringLiteral("QT_SCALE_FACTOR=2"),
+                                 QStringLiteral("DRIFTMERE_REPORT_PRESENTATION=1")}));
+    // The blocks below come from our own presentation, not from Qt's window buffer.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        program.Errors().contains(QStringLiteral("driftmere: presentation: x11-direct")),
+        qPrintable(program.Errors()), 10000);
 
     // Flakes: once a good number of them fall alone through the sky, each is one 2x2 block, and
     // every white pixel of the scene belongs to such a block on the even grid.

@@ -30,6 +30,18 @@ void ReportFirstFrame() {
     }
 }
 
+// Says once how frames reach the screen, for tests and measurements: through memory shared
+// with the X server or in its requests, through our own Wayland buffers, or through Qt's
+// window buffer.
+void ReportPresentation(const char* way) {
+    static bool reported = false;
+    if (!reported && qEnvironmentVariableIsSet("DRIFTMERE_REPORT_PRESENTATION")) {
+        reported = true;
+        std::fprintf(stderr, "driftmere: presentation: %s\n", way);
+        std::fflush(stderr);
+    }
+}
+
 // Copies the region of the surface straight into the window system's buffer when that is an
 // image of 32-bit pixels, as it is almost everywhere, at a whole scale (each pixel a block of
 // device pixels). The surface's pixels are opaque, so rows copy across as they are; drawing them
@@ -115,6 +127,7 @@ Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
                 cover->installEventFilter(this);
             }
             PlaceView();
+            ReportPresentation("x11-direct");
         }
     } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
         waylandExpected_ = true;
@@ -163,6 +176,7 @@ void Presenter::StartWayland() {
     }
     waylandExpected_ = false;
     wayland_ = WaylandPresentation::Create(handle);
+    ReportPresentation(wayland_ != nullptr ? "wayland-buffers" : "window-buffer");
     if (wayland_ != nullptr) {
         wayland_->SetPicture(&surface_.image());
         ShowCover();
@@ -323,6 +337,9 @@ void Presenter::Paint(QPaintEvent* event) {
     } else if (!firstPaintDone_ && !HasDirect()) {
         firstPaintDone_ = true;
         ReportFirstFrame();
+        if (!HasWayland() && !waylandExpected_) {
+            ReportPresentation("window-buffer");
+        }
     }
     const QImage& source = surface_.image();
     if (CopyRows(painter, source, region)) {
