@@ -55,7 +55,8 @@ dm_launch() {
     local folder=$1 log=$2 runtime=$2.runtime
     mkdir -p "$runtime" && chmod 700 "$runtime" || return 1
     dm_launch_ms=$(dm_now_ms)
-    DRIFTMERE_REPORT_FIRST_FRAME=1 DRIFTMERE_REPORT_FRAMES=1 XDG_RUNTIME_DIR="$runtime" \
+    DRIFTMERE_REPORT_FIRST_FRAME=1 DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 \
+        XDG_RUNTIME_DIR="$runtime" \
         "$folder/driftmere" 2>"$log" &
     dm_pid=$!
 }

@@ -37,18 +37,20 @@ md_cleanup() {
 trap md_cleanup EXIT
 
 # Measures the program (process id $1, its log $2) and the display server ($3) from the end of
-# the warm-up; prints "cpu server_cpu peak_mb fps".
+# the warm-up; prints "cpu server_cpu peak_mb fps via", via being how the program presents its
+# frames (as it reports it; "-" for a program that does not).
 md_measure() {
-    local pid=$1 log=$2 server=$3 launch=$4 t0 c0 s0 t1 c1 s1
+    local pid=$1 log=$2 server=$3 launch=$4 t0 c0 s0 t1 c1 s1 fps via
     while [ $(($(dm_now_ms) - launch)) -lt $((md_warmup * 1000)) ]; do sleep 0.05; done
     t0=$(dm_now_ms)
     c0=$(dm_cpu_ticks "$pid") && s0=$(dm_cpu_ticks "$server") || return 1
     sleep "$md_seconds"
     t1=$(dm_now_ms)
     c1=$(dm_cpu_ticks "$pid") && s1=$(dm_cpu_ticks "$server") || return 1
+    fps=$(dm_frame_rate "$log" $(((t0 - launch) - 1000)) $((t1 - launch)))
+    via=$(sed -n 's/^driftmere: presentation: //p' "$log" | head -1)
     echo "$(dm_cpu_share $((c1 - c0)) $((t1 - t0))) $(dm_cpu_share $((s1 - s0)) $((t1 - t0)))" \
-        "$(dm_mb "$(dm_status_kb "$pid" VmHWM)")" \
-        "$(dm_frame_rate "$log" $(((t0 - launch) - 1000)) $((t1 - launch)))"
+        "$(dm_mb "$(dm_status_kb "$pid" VmHWM)") ${fps:--} ${via:--}"
 }
 
 md_args() {
@@ -135,6 +137,7 @@ EOF
     launch=$(dm_now_ms)
     env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
         WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland DRIFTMERE_REPORT_FRAMES=1 \
+        DRIFTMERE_REPORT_PRESENTATION=1 \
         "${md_nobody[@]}" "$folder/driftmere" 2>"$log" &
     pid=$!
     md_pids+=("$pid")
@@ -149,7 +152,7 @@ md_main() {
     local row round app desktop size scale figures
     echo "measure_desktops: ${#md_apps[@]} program folder(s), ${md_warmup} s warm-up," \
         "${md_seconds} s measured, $md_rounds round(s), $(nproc) cores"
-    local format='%-22s %-5s %9s %9s %9s %7s\n'
+    local format='%-22s %-5s %9s %9s %9s %7s  %s\n'
     declare -A results
     for ((round = 1; round <= md_rounds; round++)); do
         for row in "${md_rows[@]}"; do
@@ -166,7 +169,7 @@ md_main() {
                 else
                     figures=$(md_wayland "$app" "$size" "$scale")
                 fi
-                [ -n "$figures" ] || figures="- - - -"
+                [ -n "$figures" ] || figures="- - - - -"
                 results["$row $i"]+="$figures;"
             done
         done
@@ -175,16 +178,17 @@ md_main() {
     for i in "${!md_apps[@]}"; do echo "program $((i + 1)): ${md_apps[$i]}"; done
     echo
     # shellcheck disable=SC2059
-    printf "$format" row prog "CPU" "server" "peak MB" "fps"
-    local failed=0 entry cpu server peak fps
+    printf "$format" row prog "CPU" "server" "peak MB" "fps" "via"
+    local failed=0 entry cpu server peak fps via
     for row in "${md_rows[@]}"; do
         for i in "${!md_apps[@]}"; do
             IFS=';' read -r -a entries <<<"${results["$row $i"]}"
             for entry in "${entries[@]}"; do
-                read -r cpu server peak fps <<<"$entry"
+                read -r cpu server peak fps via <<<"$entry"
                 [ "$cpu" = - ] && failed=1
                 # shellcheck disable=SC2059
-                printf "$format" "$row" "$((i + 1))" "$cpu" "$server" "$peak" "${fps:--}"
+                printf "$format" "$row" "$((i + 1))" "$cpu" "$server" "$peak" "${fps:--}" \
+                    "${via:--}"
             done
         done
     done
