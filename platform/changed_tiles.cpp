@@ -16,6 +16,18 @@ void ChangedTiles::Resize(int width, int height) {
     all_ = true;
 }
 
+void ChangedTiles::Mark(const Pixels& pixels) {
+    if (pixels.all) {
+        MarkAll();
+        return;
+    }
+    for (const Tile& tile : pixels.tiles) {
+        if (tile.x >= 0 && tile.y >= 0 && tile.x < width_ && tile.y < height_) {
+            Mark(tile);
+        }
+    }
+}
+
 QRegion ChangedTiles::Take(Pixels* pixels) {
     QRegion region;
     if (pixels != nullptr) {

@@ -43,6 +43,9 @@ class ChangedTiles {
         lines_[static_cast<size_t>(row * across_ + column)] |=
             uint32_t{tile.rows} | (uint32_t{tile.columns} << 16);
     }
+    // Every change another record of a picture of this size handed over; tiles outside this
+    // picture are left out.
+    void Mark(const Pixels& pixels);
     void MarkAll() { all_ = true; }
     // What changed since the last call, as runs of tiles; afterwards nothing counts as changed.
     // With pixels, also the changed rows and columns of each changed tile.

@@ -294,12 +294,7 @@ void WaylandPresentation::Show(const QRegion& changed, const ChangedTiles::Pixel
             if (!fine) {
                 b.stale += shown;
             } else {
-                for (const ChangedTiles::Tile& tile : pixels->tiles) {
-                    if (tile.x >= 0 && tile.y >= 0 && tile.x < w.size.width() &&
-                        tile.y < w.size.height()) {
-                        b.owed.Mark(tile);
-                    }
-                }
+                b.owed.Mark(*pixels);
             }
         }
         w.fresh += shown;

@@ -231,17 +231,8 @@ void X11Presentation::Show(const QImage& picture, const QRegion& region, const Q
 }
 
 void X11Presentation::Follow(const QImage& picture, const ChangedTiles::Pixels& changes) {
-    if (scale_ == 1 || !Prepare(picture)) {
-        return;
-    }
-    if (changes.all) {
-        behind_.MarkAll();
-        return;
-    }
-    for (const ChangedTiles::Tile& tile : changes.tiles) {
-        if (tile.x >= 0 && tile.y >= 0 && tile.x < picture.width() && tile.y < picture.height()) {
-            behind_.Mark(tile);
-        }
+    if (scale_ > 1 && Prepare(picture)) {
+        behind_.Mark(changes);
     }
 }
 

@@ -320,9 +320,7 @@ void TstSurface::changedRowsAndColumnsOfEachTile() {
     for (qsizetype i = 0; i < pixels.size(); ++i) {
         surface.PSet(pixels[i].x(), pixels[i].y(), 65280);
         surface.Changes().Take(&record);
-        for (const ChangedTiles::Tile& t : record.tiles) {
-            gathered.Mark(t);
-        }
+        gathered.Mark(record);
     }
     gathered.Take(&record);
     QVERIFY(!record.all);

@@ -236,13 +236,7 @@ void Presenter::PresentNow() {
     if (wayland_ != nullptr) {
         // Our buffers show all of the window.
         wayland_->Show(changed, &changedPixels_);
-        ChangedTiles& sinceQtPaint = SinceQtPaint();
-        if (changedPixels_.all) {
-            sinceQtPaint.MarkAll();
-        }
-        for (const ChangedTiles::Tile& tile : changedPixels_.tiles) {
-            sinceQtPaint.Mark(tile.x, tile.y);
-        }
+        SinceQtPaint().Mark(changedPixels_);
         return;
     }
     if (direct_ != nullptr) {
