@@ -333,21 +333,18 @@ void X11Presentation::Put(const QImage& picture, unsigned segment, const QRect& 
 }
 
 void X11Presentation::PutPixels(const QImage& picture, const QRect& rect, QPoint to) {
-    Connection& c = *connection_;
+    // A put's worth of rows at a time, gathered one after another.
     const size_t rowBytes = size_t(rect.width()) * 4;
-    const int rowsPerPut = std::max(1, static_cast<int>(c.maxPutBytes / rowBytes));
-    std::vector<uint8_t> rows;
+    const int rowsPerPut = std::max(1, static_cast<int>(connection_->maxPutBytes / rowBytes));
+    std::vector<uint32_t> rows;
     for (int top = rect.top(); top <= rect.bottom(); top += rowsPerPut) {
         const int count = std::min(rowsPerPut, rect.bottom() + 1 - top);
-        rows.resize(rowBytes * size_t(count));
+        rows.resize(size_t(rect.width()) * size_t(count));
         for (int row = 0; row < count; ++row) {
-            std::memcpy(rows.data() + rowBytes * size_t(row),
+            std::memcpy(rows.data() + size_t(rect.width()) * size_t(row),
                         picture.constScanLine(top + row) + size_t(rect.x()) * 4, rowBytes);
         }
-        xcb_put_image(c.xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, c.gc,
-                      static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(count),
-                      static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y() + top - rect.top()),
-                      0, kDepth, static_cast<uint32_t>(rows.size()), rows.data());
+        PutBlock(rows.data(), rect.width(), count, to + QPoint(0, top - rect.top()));
     }
 }
 
