@@ -50,31 +50,71 @@ DRIFTMERE_WINDOWS_BUILD_PACKAGES=(build-essential cmake ninja-build dpkg-dev per
 DRIFTMERE_WINDOWS_TEST_PACKAGES=("${DRIFTMERE_WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth
     xdotool x11-apps python3 util-linux fonts-wqy-zenhei)
 
-# Adds a deb-src entry for every Debian archive the machine already takes packages from, so that
-# "apt-get source" finds Debian's own source packages there.
+# Writes a deb-src entry for every Debian archive apt already takes packages from, so that
+# "apt-get source" finds Debian's own source packages there. apt itself says where its lists are
+# (Dir::Etc::sourcelist and Dir::Etc::sourceparts, which APT_CONFIG can point elsewhere): deb822
+# stanzas of *.sources files become driftmere-src.sources, one-line "deb" entries of sources.list
+# and *.list files become driftmere-src.list, both in the parts folder. Prints where it wrote;
+# with no Debian archive at all, says so in one line and fails.
+driftmere_write_source_entries() {
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    local list="" parts=""
+    eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+    parts=${parts%/}
+    if [ -z "$parts" ]; then
+        echo "driftmere: apt-config names no folder of package sources" >&2
+        return 1
+    fi
+    local stanzas="$parts/driftmere-src.sources" oneline="$parts/driftmere-src.list"
+    local f entries="" lines=""
+    for f in "$parts"/*.sources; do
+        [ -f "$f" ] && [ "$f" != "$stanzas" ] || continue
+        local found
+        found=$(awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /(^|\n)Types:[^\n]*[ \t]deb([ \t]|\n|$)/ &&
+             /(^|\n)URIs:[^\n]*\/debian(-security)?\/?([ \t]|\n|$)/ &&
+             !/(^|\n)Enabled:[ \t]*no/ {
+                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f")
+        [ -n "$found" ] && entries+="$found"$'\n\n'
+    done
+    for f in "$list" "$parts"/*.list; do
+        [ -n "$f" ] && [ -f "$f" ] && [ "$f" != "$oneline" ] || continue
+        lines+=$(sed -n -E 's/^[[:space:]]*deb(\s+(\[[^]]*\]\s+)?\S*\/debian(-security)?\/?\s)/deb-src\1/p' "$f")
+        lines+=$'\n'
+    done
+    lines=$(printf '%s' "$lines" | sed '/^$/d')
+    if [ -z "$entries" ] && [ -z "$lines" ]; then
+        echo "driftmere: no Debian archive in apt's sources ($list, $parts) to take Qt's source from" >&2
+        return 1
+    fi
+    if [ -n "$entries" ]; then
+        printf '%s\n' "$entries" | "${sudo[@]}" tee "$stanzas" >/dev/null || return 1
+        echo "$stanzas"
+    fi
+    if [ -n "$lines" ]; then
+        printf '%s\n' "$lines" | "${sudo[@]}" tee "$oneline" >/dev/null || return 1
+        echo "$oneline"
+    fi
+}
+
+# Adds those deb-src entries and reads the archives' source lists.
 driftmere_add_source_archive() {
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    local out=/etc/apt/sources.list.d/driftmere-src.sources
-    local entries
-    entries=$(
-        for f in /etc/apt/sources.list.d/*.sources; do
-            [ -f "$f" ] && [ "$f" != "$out" ] || continue
-            awk 'BEGIN { RS = ""; ORS = "\n\n" }
-                 /(^|\n)Types:[^\n]*deb/ && /URIs:[^\n]*\/debian(-security)?\/?(\n|$)/ {
-                     sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
-        done
-    )
-    # One-line entries: copied as they are, as deb-src lines of a .list file.
-    local lines
-    lines=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        sed -n -E 's/^deb(\s+(\[[^]]*\]\s+)?\S*\/debian(-security)?\/?\s)/deb-src\1/p')
-    if [ -z "$entries" ] && [ -z "$lines" ]; then
-        echo "driftmere: no Debian archive in the machine's sources to take the source from" >&2
+    driftmere_write_source_entries >/dev/null || return 1
+    "${sudo[@]}" apt-get update -qq || {
+        echo "driftmere: apt-get update failed after adding the deb-src entries" >&2
         return 1
-    fi
-    [ -n "$entries" ] && printf '%s\n' "$entries" | "${sudo[@]}" tee "$out" >/dev/null
-    [ -n "$lines" ] && printf '%s\n' "$lines" |
-        "${sudo[@]}" tee /etc/apt/sources.list.d/driftmere-src.list >/dev/null
-    "${sudo[@]}" apt-get update -qq
+    }
+}
+
+# Says, when a script ends with a failure, which step it was at and which log to read, so that it
+# never ends silently. A script sets DRIFTMERE_STEP (and DRIFTMERE_LOG, where a step writes one)
+# as it goes and calls this from its EXIT trap: trap 'driftmere_report_failure NAME' EXIT.
+driftmere_report_failure() {
+    local status=$?
+    [ "$status" -eq 0 ] && return 0
+    echo "driftmere: $1 failed (status $status) while ${DRIFTMERE_STEP:-starting}${DRIFTMERE_LOG:+; log: $DRIFTMERE_LOG}" >&2
+    return "$status"
 }

@@ -1,8 +1,9 @@
 # The Windows program and its tests, from both sides.
 #
 # In the Windows build (scripts/build-windows), the unit tests that need no display, built for
-# Windows into tests/ of that build. They run under Wine, where the Linux root is drive Z:, so
-# the paths of the source tree they read are given as Z: paths.
+# Windows into tests/ of that build. They read their fixtures relative to the folder they start
+# in, as laid out in the source tree (tests/data/, data/config.ini): run them from the checkout's
+# top folder, or from a copy laid out the same way (tests/support/wine_unit_test.sh makes one).
 #
 # In the Linux build, with DRIFTMERE_WINDOWS_TESTS on (scripts/test turns it on): the test
 # windows_build makes the Windows build in windows/ of this build folder, once, for the tests
@@ -16,10 +17,7 @@ if(WIN32)
         add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
         target_link_libraries(${name} PRIVATE driftmere_ui Qt6::Test)
         target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-        target_compile_definitions(${name} PRIVATE
-            DRIFTMERE_TEST_DATA="Z:${CMAKE_CURRENT_SOURCE_DIR}/data"
-            DRIFTMERE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}"
-            DRIFTMERE_APP_DIR="Z:${DRIFTMERE_APP_DIR}")
+        target_compile_definitions(${name} PRIVATE DRIFTMERE_TEST_DATA="tests/data")
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     endforeach()
     return()
@@ -37,12 +35,12 @@ add_test(NAME windows_build
 set_tests_properties(windows_build PROPERTIES
     FIXTURES_SETUP windows_build TIMEOUT 4200 PROCESSORS 2)
 
-# A QtTest program under Wine writes nothing to a pipe, so its log goes to a file that is shown
-# afterwards; its exit status is the number of failures.
+# Each unit test runs from a copy in Wine's user's home, which that user can reach wherever the
+# checkout lives.
 foreach(name IN LISTS driftmere_windows_unit_tests)
     add_test(NAME windows_${name}
-             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 640x480 sh -c
-                     "\"\$DRIFTMERE_WINE\" \"\$0\" -o \"\$DRIFTMERE_WINE_HOME/log.txt,txt\"; s=\$?; cat \"\$DRIFTMERE_WINE_HOME/log.txt\"; exit \$s"
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 640x480
+                     ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_unit_test.sh ${PROJECT_SOURCE_DIR}
                      ${DRIFTMERE_WINDOWS_BUILD}/tests/${name}.exe)
     set_tests_properties(windows_${name} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 300)
 endforeach()
