@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/app_runtime.h"
-#include "platform/timer_resolution.h"
+#include "platform/desktop/app_runtime.h"
+#include "platform/desktop/timer_resolution.h"
 #if DRIFTMERE_X11_WAYLAND
-#include "platform/wayland_title_bars.h"
+#include "platform/display/wayland/wayland_title_bars.h"
 #endif
 #include "ui/frm_main.h"
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/picture_box.h"
-#include "platform/pixel_blocks.h"
-#include "platform/surface.h"
+#include "platform/surface/picture_box.h"
+#include "platform/surface/pixel_blocks.h"
+#include "platform/surface/surface.h"
 #include "scene/main_port.h"
 #include "scene/main_scene.h"
 #include "scene/random_source.h"

@@ -10,9 +10,9 @@
 
 #include "commands/menu_commands.h"
 #include "commands/mod_capture.h"
-#include "platform/message_box.h"
-#include "platform/picture_box.h"
-#include "platform/save_picture.h"
+#include "platform/desktop/message_box.h"
+#include "platform/files/save_picture.h"
+#include "platform/surface/picture_box.h"
 
 namespace {
 const QDateTime kMoment(QDate(2008, 8, 7), QTime(14, 5, 33));

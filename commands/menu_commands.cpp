@@ -8,11 +8,11 @@
 #include "commands/clock.h"
 #include "commands/menu_port.h"
 #include "commands/mod_capture.h"
-#include "platform/app_runtime.h"
-#include "platform/message_box.h"
-#include "platform/picture_box.h"
-#include "platform/save_picture.h"
-#include "platform/shell.h"
+#include "platform/desktop/app_runtime.h"
+#include "platform/desktop/message_box.h"
+#include "platform/desktop/shell.h"
+#include "platform/files/save_picture.h"
+#include "platform/surface/picture_box.h"
 
 namespace commands {
 namespace {

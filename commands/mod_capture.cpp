@@ -1,6 +1,6 @@
 #include "commands/mod_capture.h"
 
-#include "platform/screen_capture.h"
+#include "platform/desktop/screen_capture.h"
 
 namespace mod_Capture {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/picture_box.h"
-#include "platform/picture_loader.h"
-#include "platform/surface.h"
+#include "platform/files/picture_loader.h"
+#include "platform/surface/picture_box.h"
+#include "platform/surface/surface.h"
 #include "scene/main_port.h"
 #include "scene/random_source.h"
 #include "settings/cini_file.h"

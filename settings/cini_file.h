@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/file_write.h"
+#include "platform/files/file_write.h"
 
 // Reads, writes and deletes entries of one INI file. An instance holds the file's path and
 // nothing else: every call goes straight to the file, so a value written through one instance

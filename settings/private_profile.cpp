@@ -3,8 +3,8 @@
 #include <QDir>
 #include <cstring>
 
-#include "platform/regular_file.h"
-#include "platform/text_codec.h"
+#include "platform/files/regular_file.h"
+#include "platform/text/text_codec.h"
 
 namespace profile {
 namespace {

@@ -25,7 +25,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/file_write.h"
+#include "platform/files/file_write.h"
 
 namespace profile {
 

@@ -1,6 +1,6 @@
 #include "settings/settings_dialog.h"
 
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/picture_loader.h"
+#include "platform/files/picture_loader.h"
 
 namespace {
 

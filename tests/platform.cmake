@@ -3,7 +3,7 @@ driftmere_add_qtest(tst_files_folder tst_files_folder.cpp)
 
 # Showing pictures on X11 needs a real X server: a private Xvfb.
 add_executable(tst_x11_presentation tst_x11_presentation.cpp)
-target_link_libraries(tst_x11_presentation PRIVATE driftmere_platform Qt6::Test)
+target_link_libraries(tst_x11_presentation PRIVATE driftmere_display Qt6::Test)
 add_test(NAME tst_x11_presentation
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480
                  $<TARGET_FILE:tst_x11_presentation>)
@@ -20,7 +20,7 @@ set_tests_properties(tst_x11_presentation_scale_2 PROPERTIES TIMEOUT 120
 # (support/faulty_fs.py, on FUSE, mounted in that namespace too). Mounting needs root; without it
 # the test is skipped.
 add_executable(tst_file_write tst_file_write.cpp)
-target_link_libraries(tst_file_write PRIVATE driftmere_platform Qt6::Test)
+target_link_libraries(tst_file_write PRIVATE driftmere_files Qt6::Test)
 target_include_directories(tst_file_write PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(tst_file_write PRIVATE
     DRIFTMERE_FAULTY_FS="${CMAKE_CURRENT_SOURCE_DIR}/support/faulty_fs.py")

@@ -4,8 +4,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "platform/message_box.h"
-#include "platform/surface.h"
+#include "platform/desktop/message_box.h"
+#include "platform/surface/surface.h"
 #include "scene/main_scene.h"
 #include "settings/cini_file.h"
 #include "settings/private_profile.h"

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/text_codec.h"
+#include "platform/text/text_codec.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
 #include "tst_ini_files.h"

@@ -18,8 +18,8 @@
 #include "commands/clock.h"
 #include "commands/menu_commands.h"
 #include "commands/mod_capture.h"
-#include "platform/message_box.h"
-#include "platform/picture_box.h"
+#include "platform/desktop/message_box.h"
+#include "platform/surface/picture_box.h"
 
 namespace {
 const QString kSuccess = QStringLiteral("保存当前画面成功!保存地址为：");

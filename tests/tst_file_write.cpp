@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "platform/file_write.h"
+#include "platform/files/file_write.h"
 #include "support/small_disk.h"
 #include "tst_ini_files.h"
 

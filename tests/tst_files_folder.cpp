@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/app_runtime.h"
+#include "platform/desktop/app_runtime.h"
 
 namespace {
 constexpr char kChooseFlag[] = "--choose";

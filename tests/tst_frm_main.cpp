@@ -1,7 +1,7 @@
 // The main window's design: controls, places, captions, fonts, pointers, and where clicks go.
 #include <QtTest>
 
-#include "platform/message_box.h"
+#include "platform/desktop/message_box.h"
 #include "ui/click_label.h"
 #include "ui/frm_main.h"
 

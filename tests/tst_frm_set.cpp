@@ -12,8 +12,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "platform/app_runtime.h"
-#include "platform/message_box.h"
+#include "platform/desktop/app_runtime.h"
+#include "platform/desktop/message_box.h"
 #include "scene/snow_module.h"
 #include "settings/cini_file.h"
 #include "settings/settings_dialog.h"

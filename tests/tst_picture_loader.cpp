@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/picture_loader.h"
+#include "platform/files/picture_loader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Scene set-up, the ground picture, the switch and the clear, on a surface without a window.
 #include <QtTest>
 
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "scene/main_scene.h"
 #include "support/fake_port.h"
 #include "ui/fonts.h"

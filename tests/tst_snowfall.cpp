@@ -1,7 +1,7 @@
 // The snowfall rules on small surfaces with scripted random numbers.
 #include <QtTest>
 
-#include "platform/surface.h"
+#include "platform/surface/surface.h"
 #include "scene/main_scene.h"
 #include "support/fake_port.h"
 

@@ -3,8 +3,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "platform/pixel_blocks.h"
-#include "platform/surface.h"
+#include "platform/surface/pixel_blocks.h"
+#include "platform/surface/surface.h"
 #include "ui/fonts.h"
 
 class TstSurface : public QObject {

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/x11_presentation.h"
+#include "platform/display/x11/x11_presentation.h"
 
 namespace {
 // A window whose pixels only the presentation draws.

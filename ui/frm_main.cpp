@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <type_traits>
 
-#include "platform/app_runtime.h"
-#include "platform/message_box.h"
+#include "platform/desktop/app_runtime.h"
+#include "platform/desktop/message_box.h"
 #include "scene/random_source.h"
 #include "ui/assets/assets.h"
 #include "ui/click_label.h"

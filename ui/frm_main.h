@@ -8,8 +8,8 @@
 
 #include "commands/menu_commands.h"
 #include "commands/menu_port.h"
-#include "platform/picture_box.h"
-#include "platform/surface.h"
+#include "platform/surface/picture_box.h"
+#include "platform/surface/surface.h"
 #include "scene/main_port.h"
 #include "scene/main_scene.h"
 #include "ui/frame_clock.h"

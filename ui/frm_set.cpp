@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/app_runtime.h"
-#include "platform/message_box.h"
+#include "platform/desktop/app_runtime.h"
+#include "platform/desktop/message_box.h"
 #include "scene/snow_module.h"
 #include "ui/assets/assets.h"
 #include "ui/fonts.h"

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/pixel_blocks.h"
-#include "platform/surface.h"
+#include "platform/surface/pixel_blocks.h"
+#include "platform/surface/surface.h"
 #if DRIFTMERE_X11_WAYLAND
-#include "platform/wayland_presentation.h"
-#include "platform/x11_presentation.h"
+#include "platform/display/wayland/wayland_presentation.h"
+#include "platform/display/x11/x11_presentation.h"
 #endif
 
 namespace {

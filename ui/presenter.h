@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/changed_tiles.h"
+#include "platform/surface/changed_tiles.h"
 
 class QPaintEvent;
 class QWidget;

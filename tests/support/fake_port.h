@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/picture_box.h"
+#include "platform/surface/picture_box.h"
 #include "scene/main_port.h"
 #include "scene/random_source.h"
 

@@ -1,0 +1,360 @@
+#include "platform/display/wayland/wayland_presentation.h"
+
+#include <qpa/qplatformnativeinterface.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/surface/pixel_blocks.h"
+
+namespace {
+constexpr int kBuffers = 2;
+}  // namespace
+
+struct WaylandPresentation::Wayland {
+    wl_display* display = nullptr;
+    wl_surface* surface = nullptr;  // the window's, Qt's
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    bool xrgb = false;
+    wl_callback* frame = nullptr;
+    int scale = 1;
+
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        QImage image;       // over the buffer's memory, in device pixels
+        bool busy = false;  // the compositor may still read it
+        // Of the picture, since it was last shown: what changed, in rectangles to copy whole and
+        // pixel by pixel. A pixel that changed on several ticks is copied once.
+        QRegion stale;
+        ChangedTiles owed;
+        bool coverStale = false;
+    };
+    std::array<Buffer, kBuffers> buffers;
+    int next = 0;  // the buffer to use when both are free
+    uchar* memory = nullptr;
+    size_t bytes = 0;
+    QSize size;  // of the picture the buffers were made for
+
+    const QImage* picture = nullptr;
+    // Of the picture: what changed since the last present. The compositor holds the buffer shown
+    // then (or Qt's, which is no older): only this differs from it.
+    QRegion fresh;
+    ChangedTiles::Pixels copying;  // what the buffer being shown owed
+    QImage cover;                  // device pixels
+    QRect coverPlace;
+    bool pending = false;  // changes wait for a frame or a buffer
+    WaylandPresentation* owner = nullptr;
+
+    ~Wayland() {
+        if (memory != nullptr) {
+            munmap(memory, bytes);
+        }
+        // Without the application the connection is closed, and every object with it.
+        if (QGuiApplication::instance() == nullptr) {
+            return;
+        }
+        for (Buffer& b : buffers) {
+            if (b.buffer != nullptr) {
+                wl_buffer_destroy(b.buffer);
+            }
+        }
+        if (frame != nullptr) {
+            wl_callback_destroy(frame);
+        }
+        if (shm != nullptr) {
+            wl_shm_destroy(shm);
+        }
+        if (compositor != nullptr) {
+            wl_compositor_destroy(compositor);
+        }
+        if (display != nullptr) {
+            wl_display_flush(display);
+        }
+    }
+};
+
+namespace {
+using Wayland = WaylandPresentation::Wayland;
+
+void OnFormat(void* data, wl_shm*, uint32_t format) {
+    if (format == WL_SHM_FORMAT_XRGB8888) {
+        static_cast<Wayland*>(data)->xrgb = true;
+    }
+}
+
+const wl_shm_listener kShmListener = {OnFormat};
+
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t version) {
+    auto* w = static_cast<Wayland*>(data);
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 4) {
+        // Version 4 names damage in buffer pixels.
+        w->compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        w->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        // Listened to at once: the formats may come in with the events being dispatched now.
+        wl_shm_add_listener(w->shm, &kShmListener, w);
+    }
+}
+
+void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+
+void* Native(const char* resource, QWindow* window) {
+    QPlatformNativeInterface* native =
+        qGuiApp != nullptr ? qGuiApp->platformNativeInterface() : nullptr;
+    if (native == nullptr) {
+        return nullptr;
+    }
+    return window != nullptr ? native->nativeResourceForWindow(resource, window)
+                             : native->nativeResourceForIntegration(resource);
+}
+
+// The whole scale of the window; 0 when it is not a whole number.
+int WholeScale(const QWindow& window) {
+    const double ratio = window.devicePixelRatio();
+    const int scale = static_cast<int>(std::lround(ratio));
+    return scale >= 1 && scale <= 8 && ratio == scale ? scale : 0;
+}
+}  // namespace
+
+std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window) {
+    if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland") ||
+        WholeScale(*window) == 0) {
+        return nullptr;
+    }
+    auto w = std::make_unique<Wayland>();
+    w->display = static_cast<wl_display*>(Native("wl_display", nullptr));
+    w->surface = static_cast<wl_surface*>(Native("surface", window));
+    if (w->display == nullptr || w->surface == nullptr) {
+        return nullptr;
+    }
+    w->scale = WholeScale(*window);
+    // The globals, read on a queue of our own so that Qt's events are left alone; the objects
+    // bound then go over to the default queue, which Qt dispatches on this thread.
+    wl_event_queue* queue = wl_display_create_queue(w->display);
+    auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(w->display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), queue);
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kRegistryListener, w.get());
+    wl_display_roundtrip_queue(w->display, queue);
+    if (w->shm != nullptr) {
+        // The formats follow the bind.
+        wl_display_roundtrip_queue(w->display, queue);
+    }
+    wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(display);
+    for (wl_proxy* proxy :
+         {reinterpret_cast<wl_proxy*>(w->compositor), reinterpret_cast<wl_proxy*>(w->shm)}) {
+        if (proxy != nullptr) {
+            wl_proxy_set_queue(proxy, nullptr);
+        }
+    }
+    wl_event_queue_destroy(queue);
+    if (w->compositor == nullptr || w->shm == nullptr || !w->xrgb) {
+        return nullptr;
+    }
+    // The surface, its scale and its input are Qt's: Qt set the scale the buffers follow.
+    return std::unique_ptr<WaylandPresentation>(new WaylandPresentation(std::move(w)));
+}
+
+WaylandPresentation::WaylandPresentation(std::unique_ptr<Wayland> wayland)
+    : w_(std::move(wayland)) {
+    w_->owner = this;
+}
+
+WaylandPresentation::~WaylandPresentation() = default;
+
+bool WaylandPresentation::StillShows(QWindow* window) const {
+    return Native("surface", window) == w_->surface;
+}
+
+void WaylandPresentation::SetPicture(const QImage* picture) {
+    w_->picture = picture;
+    Show(picture != nullptr ? QRegion(picture->rect()) : QRegion());
+}
+
+void WaylandPresentation::SetCover(const QImage& cover, const QRect& place) {
+    Wayland& w = *w_;
+    const bool fits = !cover.isNull() && cover.format() == QImage::Format_RGB32 &&
+                      cover.size() == place.size() * w.scale;
+    if (!fits && w.cover.isNull()) {
+        return;
+    }
+    // What the old cover hid shows again, from the picture.
+    const QRegion uncovered = QRegion(w.coverPlace) - (fits ? QRegion(place) : QRegion());
+    w.cover = fits ? cover : QImage();
+    w.coverPlace = fits ? place : QRect();
+    for (Wayland::Buffer& b : w.buffers) {
+        b.coverStale = fits;
+        b.stale += uncovered;
+    }
+    w.fresh += uncovered;
+    w.pending = true;
+    PresentIfDue();
+}
+
+namespace {
+void OnRelease(void* data, wl_buffer* buffer) {
+    auto* w = static_cast<Wayland*>(data);
+    for (Wayland::Buffer& b : w->buffers) {
+        if (b.buffer == buffer) {
+            b.busy = false;
+        }
+    }
+    w->owner->OnCompositor();
+}
+const wl_buffer_listener kBufferListener = {OnRelease};
+
+void OnFrame(void* data, wl_callback* callback, uint32_t) {
+    auto* w = static_cast<Wayland*>(data);
+    wl_callback_destroy(callback);
+    w->frame = nullptr;
+    w->owner->OnCompositor();
+}
+const wl_callback_listener kFrameListener = {OnFrame};
+}  // namespace
+
+bool WaylandPresentation::MakeBuffers() {
+    Wayland& w = *w_;
+    const QRect part = w.picture->rect();
+    const QSize device = part.size() * w.scale;
+    for (Wayland::Buffer& b : w.buffers) {
+        if (b.buffer != nullptr) {
+            wl_buffer_destroy(b.buffer);
+        }
+        b = Wayland::Buffer();
+    }
+    if (w.memory != nullptr) {
+        munmap(w.memory, w.bytes);
+        w.memory = nullptr;
+    }
+    w.size = w.picture->size();
+    if (device.isEmpty()) {
+        return false;
+    }
+    const size_t stride = size_t(device.width()) * 4;
+    const size_t one = stride * size_t(device.height());
+    w.bytes = one * kBuffers;
+    const int fd = memfd_create("driftmere-surface", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(w.bytes)) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return false;
+    }
+    void* memory = mmap(nullptr, w.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        close(fd);
+        return false;
+    }
+    w.memory = static_cast<uchar*>(memory);
+    wl_shm_pool* pool = wl_shm_create_pool(w.shm, fd, static_cast<int32_t>(w.bytes));
+    for (int i = 0; i < kBuffers; ++i) {
+        Wayland::Buffer& b = w.buffers[size_t(i)];
+        b.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(one * size_t(i)),
+                                             device.width(), device.height(),
+                                             static_cast<int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+        wl_buffer_add_listener(b.buffer, &kBufferListener, &w);
+        // Fresh memory reads as zeros: black without alpha, which XRGB8888 ignores.
+        b.image = QImage(w.memory + one * size_t(i), device.width(), device.height(),
+                         static_cast<qsizetype>(stride), QImage::Format_RGB32);
+        b.stale = QRegion(part) - w.coverPlace;
+        b.owed.Resize(w.size.width(), w.size.height());
+        b.owed.Take();  // the stale rectangles cover it all
+        b.coverStale = !w.cover.isNull();
+    }
+    w.fresh = QRegion(part) - w.coverPlace;
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    return true;
+}
+
+void WaylandPresentation::Show(const QRegion& changed, const ChangedTiles::Pixels* pixels) {
+    Wayland& w = *w_;
+    if (w.picture == nullptr || w.picture->isNull()) {
+        return;
+    }
+    if (w.picture->size() != w.size && !MakeBuffers()) {
+        return;
+    }
+    if (!changed.isEmpty()) {
+        const QRegion shown = (changed & w.picture->rect()) - w.coverPlace;
+        const bool fine = pixels != nullptr && !pixels->all;
+        for (Wayland::Buffer& b : w.buffers) {
+            if (!fine) {
+                b.stale += shown;
+            } else {
+                b.owed.Mark(*pixels);
+            }
+        }
+        w.fresh += shown;
+        w.pending = w.pending || !shown.isEmpty();
+    }
+    PresentIfDue();
+}
+
+void WaylandPresentation::PresentIfDue() {
+    Wayland& w = *w_;
+    if (!w.pending || w.frame != nullptr) {
+        return;
+    }
+    // The buffer shown longest ago among those the compositor has released.
+    Wayland::Buffer* target = nullptr;
+    for (int i = 0; i < kBuffers && target == nullptr; ++i) {
+        Wayland::Buffer& b = w.buffers[size_t((w.next + i) % kBuffers)];
+        if (!b.busy && b.buffer != nullptr) {
+            target = &b;
+            w.next = (w.next + i + 1) % kBuffers;
+        }
+    }
+    if (target == nullptr) {
+        // Both are still the compositor's; the next frame callback tries again.
+        return;
+    }
+    for (const QRect& rect : target->stale) {
+        EnlargeInto(*w.picture, rect, w.scale, target->image);
+    }
+    target->owed.Take(&w.copying);
+    // Changed pixels under the cover stay hidden: the buffer keeps the cover there.
+    EnlargeChanges(*w.picture, w.copying, w.scale, target->image, w.coverPlace);
+    // Only what changed since the last present differs from what the compositor holds; the
+    // rest of what this buffer missed the other one showed already.
+    QRegion damage = w.fresh;
+    if (target->coverStale && !w.cover.isNull()) {
+        // Copied as it is, to the place's device pixels.
+        EnlargeInto(w.cover, w.cover.rect(), 1, target->image, -w.coverPlace.topLeft() * w.scale);
+        damage += w.coverPlace;
+    }
+    wl_surface_attach(w.surface, target->buffer, 0, 0);
+    for (const QRect& rect : damage) {
+        const QRect r(rect.topLeft() * w.scale, rect.size() * w.scale);
+        wl_surface_damage_buffer(w.surface, r.x(), r.y(), r.width(), r.height());
+    }
+    target->stale = QRegion();
+    target->coverStale = false;
+    w.fresh = QRegion();
+    target->busy = true;
+    w.frame = wl_surface_frame(w.surface);
+    wl_callback_add_listener(w.frame, &kFrameListener, &w);
+    wl_surface_commit(w.surface);
+    wl_display_flush(w.display);
+    w.pending = false;
+}
+
+void WaylandPresentation::OnCompositor() {
+    PresentIfDue();
+}
+
+int WaylandPresentation::Scale() const {
+    return w_->scale;
+}

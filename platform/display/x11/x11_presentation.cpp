@@ -1,0 +1,363 @@
+#include "platform/display/x11/x11_presentation.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "platform/surface/pixel_blocks.h"
+
+// The only windows presented here: 24-bit ones.
+constexpr uint8_t kDepth = 24;
+
+struct X11Presentation::Connection {
+    xcb_connection_t* xcb = nullptr;
+    xcb_gcontext_t gc = 0;
+    size_t maxPutBytes = 0;
+    // The shared segment of each live picture made by NewImage, by its first pixel.
+    std::vector<std::pair<const uchar*, xcb_shm_seg_t>> segments;
+
+    xcb_shm_seg_t SegmentOf(const uchar* pixels) const {
+        for (const auto& [first, segment] : segments) {
+            if (first == pixels) {
+                return segment;
+            }
+        }
+        return 0;
+    }
+};
+
+namespace {
+using Connection = X11Presentation::Connection;
+
+// What an image in shared memory keeps until its last copy is gone.
+struct SharedPixels {
+    std::shared_ptr<Connection> connection;
+    xcb_shm_seg_t segment;
+    void* address;
+};
+
+void ReleaseSharedPixels(void* info) {
+    auto* pixels = static_cast<SharedPixels*>(info);
+    Connection& c = *pixels->connection;
+    auto& list = c.segments;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const auto& entry) { return entry.second == pixels->segment; }),
+               list.end());
+    // Without the application the connection is closed, and the server has let go already.
+    if (QGuiApplication::instance() != nullptr) {
+        xcb_shm_detach(c.xcb, pixels->segment);
+        xcb_flush(c.xcb);
+    }
+    shmdt(pixels->address);
+    delete pixels;
+}
+
+// Whether the server takes 24-bit pixels as 32-bit words, in the order QImage::Format_RGB32
+// holds them.
+bool TakesRgb32Words(xcb_connection_t* xcb) {
+    const xcb_setup_t* setup = xcb_get_setup(xcb);
+    // QImage::Format_RGB32 is 0xffRRGGBB in host order; X must take pixels the same way.
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+        return false;
+    }
+    bool fits = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
+        if (f.data->depth == kDepth) {
+            fits = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+        }
+    }
+    return fits;
+}
+
+// Whether the visual is a true-colour one with 8 bits of red, green and blue where
+// QImage::Format_RGB32 has them.
+bool IsRgb32Visual(xcb_connection_t* xcb, xcb_visualid_t visual) {
+    bool fits = false;
+    for (auto s = xcb_setup_roots_iterator(xcb_get_setup(xcb)); s.rem > 0; xcb_screen_next(&s)) {
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem > 0; xcb_depth_next(&d)) {
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+                if (v.data->visual_id == visual) {
+                    fits = d.data->depth == kDepth &&
+                           v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                           v.data->red_mask == 0xff0000u && v.data->green_mask == 0xff00u &&
+                           v.data->blue_mask == 0xffu;
+                }
+            }
+        }
+    }
+    return fits;
+}
+
+bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window) {
+    if (!TakesRgb32Words(xcb)) {
+        return false;
+    }
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window), nullptr);
+    const bool fits = attributes != nullptr && geometry != nullptr && geometry->depth == kDepth &&
+                      IsRgb32Visual(xcb, attributes->visual);
+    std::free(attributes);
+    std::free(geometry);
+    return fits;
+}
+
+// The whole scale of the widget's screen; 0 when it is not a whole number.
+int WholeScale(const QWidget& widget) {
+    const double ratio = widget.devicePixelRatioF();
+    const int scale = static_cast<int>(std::lround(ratio));
+    return scale >= 1 && scale <= 8 && ratio == scale ? scale : 0;
+}
+
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+}  // namespace
+
+std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
+    xcb_connection_t* xcb = X11Connection();
+    const int scale = window != nullptr ? WholeScale(*window) : 0;
+    if (xcb == nullptr || scale == 0) {
+        return nullptr;
+    }
+    auto connection = std::make_shared<Connection>();
+    connection->xcb = xcb;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (!LooksLikeRgb32(xcb, id)) {
+        return nullptr;
+    }
+    connection->gc = xcb_generate_id(xcb);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(xcb, connection->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    // Requests of up to 256 KB: large enough that a whole screen takes few of them, small enough
+    // that the rows copied for one stay out of the way (the server may take much more).
+    connection->maxPutBytes =
+        std::min(size_t{xcb_get_maximum_request_length(xcb)} * 4, size_t{256} << 10) -
+        sizeof(xcb_put_image_request_t);
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(xcb, &xcb_shm_id);
+    return std::unique_ptr<X11Presentation>(
+        new X11Presentation(std::move(connection), id, shm != nullptr && shm->present != 0, scale));
+}
+
+X11Presentation::X11Presentation(std::shared_ptr<Connection> connection, unsigned window,
+                                 bool sharesMemory, int scale)
+    : connection_(std::move(connection)),
+      window_(window),
+      sharesMemory_(sharesMemory),
+      scale_(scale) {}
+
+X11Presentation::~X11Presentation() {
+    if (QGuiApplication::instance() != nullptr) {
+        xcb_free_gc(connection_->xcb, connection_->gc);
+        xcb_flush(connection_->xcb);
+    }
+}
+
+QImage X11Presentation::NewImage(QSize size) {
+    if (size.isEmpty()) {
+        return {};
+    }
+    if (sharesMemory_) {
+        const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        void* address = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+        xcb_connection_t* xcb = connection_->xcb;
+        xcb_shm_seg_t segment = 0;
+        bool attached = false;
+        if (address != reinterpret_cast<void*>(-1)) {
+            segment = xcb_generate_id(xcb);
+            // The server only reads the pixels.
+            xcb_generic_error_t* error =
+                xcb_request_check(xcb, xcb_shm_attach_checked(xcb, segment, id, 1));
+            attached = error == nullptr;
+            std::free(error);
+        }
+        if (id >= 0) {
+            // Marked for removal now: the segment goes once both sides have let go of it.
+            shmctl(id, IPC_RMID, nullptr);
+        }
+        if (attached) {
+            auto* pixels = new SharedPixels{connection_, segment, address};
+            connection_->segments.emplace_back(static_cast<const uchar*>(address), segment);
+            return QImage(static_cast<uchar*>(address), size.width(), size.height(),
+                          size.width() * 4, QImage::Format_RGB32, ReleaseSharedPixels, pixels);
+        }
+        if (address != reinterpret_cast<void*>(-1)) {
+            shmdt(address);
+        }
+        // A server that cannot share memory with us (on another machine, say) never will.
+        sharesMemory_ = false;
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+bool X11Presentation::Prepare(const QImage& picture) {
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
+        return false;
+    }
+    if (scale_ > 1) {
+        const QSize deviceSize = picture.size() * scale_;
+        if (device_.size() != deviceSize) {
+            // A new size shows everything again, so the old pixels need not come along. The new
+            // picture holds all of the picture from the start: Follow only ever writes changes.
+            device_ = QImage();
+            device_ = NewImage(deviceSize);
+            EnlargeInto(picture, picture.rect(), scale_, device_);
+            behind_.Resize(picture.width(), picture.height());
+            behind_.Take();
+        }
+    }
+    return true;
+}
+
+void X11Presentation::Show(const QImage& picture, const QRegion& region, const QRect& part) {
+    ShowRegion(picture, region, part, true);
+}
+
+void X11Presentation::Follow(const QImage& picture, const ChangedTiles::Pixels& changes) {
+    if (scale_ > 1 && Prepare(picture)) {
+        behind_.Mark(changes);
+    }
+}
+
+void X11Presentation::CatchUp(const QImage& picture) {
+    if (scale_ > 1 && Prepare(picture)) {
+        behind_.Take(&catchUp_);
+        EnlargeChanges(picture, catchUp_, scale_, device_);
+    }
+}
+
+void X11Presentation::Present(const QImage& picture, const ChangedTiles::Pixels& changes,
+                              const QRect& part) {
+    if (changes.all) {
+        ShowRegion(picture, QRegion(picture.rect()), part, false);
+        return;
+    }
+    // Each changed tile's box of changed rows and columns: the server copies the pixels that
+    // changed, give or take, rather than whole tiles.
+    boxes_.clear();
+    for (const ChangedTiles::Tile& tile : changes.tiles) {
+        if (tile.rows != 0 && tile.columns != 0) {
+            const int left = std::countr_zero(tile.columns);
+            const int top = std::countr_zero(tile.rows);
+            boxes_.emplace_back(QPoint(tile.x + left, tile.y + top),
+                                QPoint(tile.x + 15 - std::countl_zero(tile.columns),
+                                       tile.y + 15 - std::countl_zero(tile.rows)));
+        }
+    }
+    if (scale_ == 1) {
+        ShowRects(picture, boxes_.data(), boxes_.data() + boxes_.size(), part, false);
+        return;
+    }
+    if (!Prepare(picture)) {
+        return;
+    }
+    const QRect bounds = picture.rect().intersected(part);
+    for (const QRect& box : boxes_) {
+        const QRect rect = box.intersected(bounds);
+        if (rect.isEmpty()) {
+            continue;
+        }
+        const int width = rect.width() * scale_;
+        block_.resize(size_t(width) * size_t(rect.height()) * size_t(scale_));
+        EnlargeRectTo(picture, rect, scale_, block_.data());
+        PutBlock(block_.data(), width, rect.height() * scale_,
+                 (rect.topLeft() - part.topLeft()) * scale_);
+    }
+    xcb_flush(connection_->xcb);
+}
+
+void X11Presentation::ShowRegion(const QImage& picture, const QRegion& region, const QRect& part,
+                                 bool enlarge) {
+    ShowRects(picture, region.begin(), region.end(), part, enlarge);
+}
+
+void X11Presentation::ShowRects(const QImage& picture, const QRect* begin, const QRect* end,
+                                const QRect& part, bool enlarge) {
+    if (!Prepare(picture)) {
+        return;
+    }
+    if (!enlarge) {
+        // What is shown comes from the device-sized picture as it stands.
+        CatchUp(picture);
+    }
+    const QImage* shown = scale_ > 1 ? &device_ : &picture;
+    const xcb_shm_seg_t segment = connection_->SegmentOf(shown->constBits());
+    const QRect bounds = picture.rect().intersected(part);
+    for (const QRect& r : std::span(begin, end)) {
+        QRect rect = r.intersected(bounds);
+        if (rect.isEmpty()) {
+            continue;
+        }
+        QPoint to = rect.topLeft() - part.topLeft();
+        if (scale_ > 1) {
+            if (enlarge) {
+                EnlargeInto(picture, rect, scale_, device_);
+            }
+            rect = QRect(rect.topLeft() * scale_, rect.size() * scale_);
+            to *= scale_;
+        }
+        Put(*shown, segment, rect, to);
+    }
+    xcb_flush(connection_->xcb);
+}
+
+void X11Presentation::Put(const QImage& picture, unsigned segment, const QRect& rect, QPoint to) {
+    Connection& c = *connection_;
+    if (segment != 0) {
+        xcb_shm_put_image(c.xcb, window_, c.gc, static_cast<uint16_t>(picture.bytesPerLine() / 4),
+                          static_cast<uint16_t>(picture.height()), static_cast<uint16_t>(rect.x()),
+                          static_cast<uint16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
+                          static_cast<uint16_t>(rect.height()), static_cast<int16_t>(to.x()),
+                          static_cast<int16_t>(to.y()), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          segment, 0);
+    } else {
+        PutPixels(picture, rect, to);
+    }
+}
+
+void X11Presentation::PutPixels(const QImage& picture, const QRect& rect, QPoint to) {
+    // A put's worth of rows at a time, gathered one after another.
+    const size_t rowBytes = size_t(rect.width()) * 4;
+    const int rowsPerPut = std::max(1, static_cast<int>(connection_->maxPutBytes / rowBytes));
+    std::vector<uint32_t> rows;
+    for (int top = rect.top(); top <= rect.bottom(); top += rowsPerPut) {
+        const int count = std::min(rowsPerPut, rect.bottom() + 1 - top);
+        rows.resize(size_t(rect.width()) * size_t(count));
+        for (int row = 0; row < count; ++row) {
+            std::memcpy(rows.data() + size_t(rect.width()) * size_t(row),
+                        picture.constScanLine(top + row) + size_t(rect.x()) * 4, rowBytes);
+        }
+        PutBlock(rows.data(), rect.width(), count, to + QPoint(0, top - rect.top()));
+    }
+}
+
+void X11Presentation::PutBlock(const uint32_t* pixels, int width, int height, QPoint to) {
+    Connection& c = *connection_;
+    const size_t rowBytes = size_t(width) * 4;
+    const int rowsPerPut = std::max(1, static_cast<int>(c.maxPutBytes / rowBytes));
+    for (int top = 0; top < height; top += rowsPerPut) {
+        const int count = std::min(rowsPerPut, height - top);
+        xcb_put_image(c.xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, c.gc, static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(count), static_cast<int16_t>(to.x()),
+                      static_cast<int16_t>(to.y() + top), 0, kDepth,
+                      static_cast<uint32_t>(rowBytes * size_t(count)),
+                      reinterpret_cast<const uint8_t*>(pixels + size_t(width) * size_t(top)));
+    }
+}

@@ -1,5 +1,0 @@
-#include "platform/timer_resolution.h"
-
-// POSIX timers and waits are as fine as the kernel's clock: nothing to ask for.
-FineTimerResolution::FineTimerResolution() = default;
-FineTimerResolution::~FineTimerResolution() = default;
