@@ -5,10 +5,12 @@ Usage: check_layers.py SOURCE_ROOT AREAS_FILE
 
 AREAS_FILE has one area a line, "<folder> <folder it uses>...", as the build writes it. A file
 belongs to the area of the deepest area folder that holds it. The check fails when a file
-includes from another area that its own area does not use, or when the declared arrows run in
-a circle: between areas, or between the top-level folders that hold them (an area nested in
-another folder speaks for that folder too, so ui/x using scene while scene uses ui/y is a
-circle between ui and scene).
+includes from another area that its own area does not use, when a source file lies in a
+top-level folder that holds areas but in none of them (platform/x.h beside the rooms
+platform/files/ and platform/display/, say: nothing would hold its arrows), or when the declared
+arrows run in a circle: between areas, or between the top-level folders that hold them (an area
+nested in another folder speaks for that folder too, so ui/x using scene while scene uses ui/y
+is a circle between ui and scene).
 """
 import pathlib
 import re
@@ -85,6 +87,11 @@ def main(argv):
         if circle:
             problems.append("the top-level folders' arrows run in a circle: " +
                             " -> ".join(circle))
+    for top in sorted({folder.split("/")[0] for folder in areas}):
+        for file in sorted((root / top).rglob("*")):
+            name = file.relative_to(root).as_posix()
+            if file.suffix in SOURCES and area_of(name, areas) is None:
+                problems.append(f"{name} lies in no area")
     for folder in sorted(areas):
         for file in sorted((root / folder).rglob("*")):
             if file.suffix not in SOURCES:

@@ -9,6 +9,28 @@ HERE = pathlib.Path(__file__).resolve().parent
 CHECK = HERE / "check_layers.py"
 TREES = HERE / "data" / "layers"
 
+# Each tree under data/layers and every line the check must print for it; a tree with lines must
+# fail, one without must pass.
+CASES = {
+    "clean": [],
+    # Includes against the arrows, between areas and between an area and one nested in it.
+    "stray": [
+        "high/high.cpp includes high/inner/inner.h, but high/ does not use high/inner/",
+        "high/inner/inner.cpp includes low/low.h, but high/inner/ does not use low/",
+        "low/low.cpp includes high/high.h, but low/ does not use high/",
+    ],
+    "circle": ["the areas' arrows run in a circle: a -> b -> a"],
+    "nested_circle": ["the top-level folders' arrows run in a circle: a -> b -> a"],
+    # Rooms of one folder: one room including from another it does not use (the files from the
+    # display), and a file beside the rooms in none of them. A way nested in its room's folder
+    # and a window using the rooms it declares pass.
+    "rooms": [
+        "platform/files/file_write.cpp includes platform/display/present_path.h, but "
+        "platform/files/ does not use platform/display/",
+        "platform/loose.h lies in no area",
+    ],
+}
+
 
 def check(tree):
     result = subprocess.run([sys.executable, str(CHECK), str(TREES / tree),
@@ -17,28 +39,15 @@ def check(tree):
 
 
 class CheckLayers(unittest.TestCase):
-    def test_clean_tree_passes(self):
-        code, lines = check("clean")
-        self.assertEqual(code, 0, lines)
-
-    def test_includes_against_the_arrows_are_named(self):
-        code, lines = check("stray")
-        self.assertEqual(code, 1)
-        self.assertEqual(sorted(lines), [
-            "high/high.cpp includes high/inner/inner.h, but high/ does not use high/inner/",
-            "high/inner/inner.cpp includes low/low.h, but high/inner/ does not use low/",
-            "low/low.cpp includes high/high.h, but low/ does not use high/",
-        ])
-
-    def test_circle_of_declared_arrows_fails(self):
-        code, lines = check("circle")
-        self.assertEqual(code, 1)
-        self.assertIn("the areas' arrows run in a circle: a -> b -> a", lines)
-
-    def test_circle_through_a_nested_area_fails(self):
-        code, lines = check("nested_circle")
-        self.assertEqual(code, 1)
-        self.assertEqual(lines, ["the top-level folders' arrows run in a circle: a -> b -> a"])
+    def test_trees(self):
+        for tree, expected in CASES.items():
+            with self.subTest(tree=tree):
+                code, lines = check(tree)
+                if expected:
+                    self.assertEqual(code, 1, lines)
+                    self.assertEqual(sorted(lines), sorted(expected))
+                else:
+                    self.assertEqual(code, 0, lines)
 
 
 if __name__ == "__main__":

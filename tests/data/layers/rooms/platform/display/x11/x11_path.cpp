@@ -1,0 +1,2 @@
+#include "platform/display/present_path.h"
+#include "platform/surface/surface.h"

@@ -1,0 +1,3 @@
+#include "platform/display/present_path.h"
+#include "platform/files/file_write.h"
+#include "platform/loose.h"
