@@ -12,6 +12,29 @@ function(driftmere_add_area target)
     set_property(GLOBAL APPEND PROPERTY DRIFTMERE_AREAS ${target})
     set_property(GLOBAL PROPERTY DRIFTMERE_AREA_FOLDER_${target} ${folder})
     set_property(GLOBAL PROPERTY DRIFTMERE_AREA_USES_${target} "${arg_USES}")
+    set_property(GLOBAL PROPERTY DRIFTMERE_AREA_QT_${target} "${arg_QT}")
+endfunction()
+
+# driftmere_area_sources(<sources variable> <libraries variable> <area targets>...)
+# The areas' source files with full paths, as this system builds them (a service's
+# <service>_posix.cpp or <service>_windows.cpp among them, as the area chose it), and the Qt
+# targets they need: for a target that compiles an area's sources itself, such as a fuzzer.
+function(driftmere_area_sources sources_variable libraries_variable)
+    set(files "")
+    set(libraries "")
+    foreach(area IN LISTS ARGN)
+        get_target_property(folder ${area} SOURCE_DIR)
+        get_target_property(sources ${area} SOURCES)
+        foreach(source IN LISTS sources)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+            list(APPEND files ${source})
+        endforeach()
+        get_property(qt GLOBAL PROPERTY DRIFTMERE_AREA_QT_${area})
+        list(APPEND libraries ${qt})
+    endforeach()
+    list(REMOVE_DUPLICATES libraries)
+    set(${sources_variable} ${files} PARENT_SCOPE)
+    set(${libraries_variable} ${libraries} PARENT_SCOPE)
 endfunction()
 
 # Writes the areas and their arrows, one area a line: "<folder> <folder it uses>...".

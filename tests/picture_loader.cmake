@@ -4,8 +4,5 @@ driftmere_add_qtest(tst_picture_loader tst_picture_loader.cpp)
 # fixtures and what the fuzzer found worth keeping.
 driftmere_add_fuzzer(fuzz_picture
     SOURCES fuzz_picture.cpp
-        ${PROJECT_SOURCE_DIR}/platform/files/picture_loader.cpp
-        ${PROJECT_SOURCE_DIR}/platform/files/regular_file.cpp
-        ${PROJECT_SOURCE_DIR}/platform/files/regular_file_posix.cpp
-    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/data/bmp ${CMAKE_CURRENT_SOURCE_DIR}/data/picture_corpus
-    LIBS Qt6::Gui)
+    AREAS driftmere_files
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/data/bmp ${CMAKE_CURRENT_SOURCE_DIR}/data/picture_corpus)

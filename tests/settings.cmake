@@ -8,11 +8,5 @@ driftmere_add_fuzzer(fuzz_ini
     SOURCES fuzz_ini.cpp
         ${PROJECT_SOURCE_DIR}/settings/private_profile.cpp
         ${PROJECT_SOURCE_DIR}/settings/config_keys.cpp
-        ${PROJECT_SOURCE_DIR}/platform/files/regular_file.cpp
-        ${PROJECT_SOURCE_DIR}/platform/files/regular_file_posix.cpp
-        ${PROJECT_SOURCE_DIR}/platform/text/text_codec.cpp
-        ${PROJECT_SOURCE_DIR}/platform/text/text_codec_posix.cpp
-        ${PROJECT_SOURCE_DIR}/platform/files/file_write.cpp
-        ${PROJECT_SOURCE_DIR}/platform/files/file_sync_posix.cpp
-    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/data/ini_corpus
-    LIBS Qt6::Core)
+    AREAS driftmere_files driftmere_text
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/data/ini_corpus)
