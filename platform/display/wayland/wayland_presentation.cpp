@@ -8,9 +8,10 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <array>
-#include <cmath>
 #include <cstring>
 
+#include "platform/display/wayland/wayland_globals.h"
+#include "platform/display/whole_scale.h"
 #include "platform/surface/pixel_blocks.h"
 
 namespace {
@@ -91,76 +92,42 @@ void OnFormat(void* data, wl_shm*, uint32_t format) {
 
 const wl_shm_listener kShmListener = {OnFormat};
 
-void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
-              uint32_t version) {
-    auto* w = static_cast<Wayland*>(data);
-    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 4) {
-        // Version 4 names damage in buffer pixels.
-        w->compositor = static_cast<wl_compositor*>(
-            wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
-        w->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-        // Listened to at once: the formats may come in with the events being dispatched now.
-        wl_shm_add_listener(w->shm, &kShmListener, w);
-    }
-}
-
-void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-
-const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
-
-void* Native(const char* resource, QWindow* window) {
+// The window's own Wayland surface, Qt's.
+wl_surface* SurfaceOf(QWindow* window) {
     QPlatformNativeInterface* native =
         qGuiApp != nullptr ? qGuiApp->platformNativeInterface() : nullptr;
-    if (native == nullptr) {
-        return nullptr;
-    }
-    return window != nullptr ? native->nativeResourceForWindow(resource, window)
-                             : native->nativeResourceForIntegration(resource);
-}
-
-// The whole scale of the window; 0 when it is not a whole number.
-int WholeScale(const QWindow& window) {
-    const double ratio = window.devicePixelRatio();
-    const int scale = static_cast<int>(std::lround(ratio));
-    return scale >= 1 && scale <= 8 && ratio == scale ? scale : 0;
+    return native != nullptr && window != nullptr
+               ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window))
+               : nullptr;
 }
 }  // namespace
 
 std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window) {
     if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland") ||
-        WholeScale(*window) == 0) {
+        WholeScale(window->devicePixelRatio()) == 0) {
         return nullptr;
     }
     auto w = std::make_unique<Wayland>();
-    w->display = static_cast<wl_display*>(Native("wl_display", nullptr));
-    w->surface = static_cast<wl_surface*>(Native("surface", window));
+    w->display = QtWaylandDisplay();
+    w->surface = SurfaceOf(window);
     if (w->display == nullptr || w->surface == nullptr) {
         return nullptr;
     }
-    w->scale = WholeScale(*window);
-    // The globals, read on a queue of our own so that Qt's events are left alone; the objects
-    // bound then go over to the default queue, which Qt dispatches on this thread.
-    wl_event_queue* queue = wl_display_create_queue(w->display);
-    auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(w->display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), queue);
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &kRegistryListener, w.get());
-    wl_display_roundtrip_queue(w->display, queue);
-    if (w->shm != nullptr) {
-        // The formats follow the bind.
-        wl_display_roundtrip_queue(w->display, queue);
-    }
-    wl_registry_destroy(registry);
-    wl_proxy_wrapper_destroy(display);
-    for (wl_proxy* proxy :
-         {reinterpret_cast<wl_proxy*>(w->compositor), reinterpret_cast<wl_proxy*>(w->shm)}) {
-        if (proxy != nullptr) {
-            wl_proxy_set_queue(proxy, nullptr);
-        }
-    }
-    wl_event_queue_destroy(queue);
-    if (w->compositor == nullptr || w->shm == nullptr || !w->xrgb) {
+    w->scale = WholeScale(window->devicePixelRatio());
+    const bool answered = WaylandGlobals::Read(
+        w->display,
+        [&w](WaylandGlobals& globals, uint32_t name, const char* interface, uint32_t version) {
+            if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 4) {
+                // Version 4 names damage in buffer pixels.
+                w->compositor =
+                    static_cast<wl_compositor*>(globals.Bind(name, &wl_compositor_interface, 4));
+            } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+                w->shm = static_cast<wl_shm*>(globals.Bind(name, &wl_shm_interface, 1));
+                // Listened to at once: the formats follow the bind.
+                wl_shm_add_listener(w->shm, &kShmListener, w.get());
+            }
+        });
+    if (!answered || w->compositor == nullptr || w->shm == nullptr || !w->xrgb) {
         return nullptr;
     }
     // The surface, its scale and its input are Qt's: Qt set the scale the buffers follow.
@@ -175,7 +142,7 @@ WaylandPresentation::WaylandPresentation(std::unique_ptr<Wayland> wayland)
 WaylandPresentation::~WaylandPresentation() = default;
 
 bool WaylandPresentation::StillShows(QWindow* window) const {
-    return Native("surface", window) == w_->surface;
+    return SurfaceOf(window) == w_->surface;
 }
 
 void WaylandPresentation::SetPicture(const QImage* picture) {

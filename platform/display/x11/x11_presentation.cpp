@@ -9,12 +9,12 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 #include <vector>
 
+#include "platform/display/whole_scale.h"
 #include "platform/surface/pixel_blocks.h"
 
 // The only windows presented here: 24-bit ones.
@@ -114,13 +114,6 @@ bool LooksLikeRgb32(xcb_connection_t* xcb, xcb_window_t window) {
     return fits;
 }
 
-// The whole scale of the widget's screen; 0 when it is not a whole number.
-int WholeScale(const QWidget& widget) {
-    const double ratio = widget.devicePixelRatioF();
-    const int scale = static_cast<int>(std::lround(ratio));
-    return scale >= 1 && scale <= 8 && ratio == scale ? scale : 0;
-}
-
 xcb_connection_t* X11Connection() {
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                                    : nullptr;
@@ -130,7 +123,7 @@ xcb_connection_t* X11Connection() {
 
 std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
     xcb_connection_t* xcb = X11Connection();
-    const int scale = window != nullptr ? WholeScale(*window) : 0;
+    const int scale = window != nullptr ? WholeScale(window->devicePixelRatioF()) : 0;
     if (xcb == nullptr || scale == 0) {
         return nullptr;
     }
