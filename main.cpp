@@ -9,9 +9,7 @@
 
 #include "platform/desktop/app_runtime.h"
 #include "platform/desktop/timer_resolution.h"
-#if DRIFTMERE_X11_WAYLAND
-#include "platform/display/wayland/wayland_title_bars.h"
-#endif
+#include "platform/display/title_bars.h"
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {
@@ -36,17 +34,13 @@ int main(int argc, char* argv[]) {
 #endif
     // Frames are 10 ms apart; the system's timers must tick that finely for as long as it runs.
     const FineTimerResolution fineTimers;
-#if DRIFTMERE_X11_WAYLAND
     // Qt's OpenGL support stays unloaded where the compositor draws the title bars.
     std::optional<CompositorTitleBars> titleBars;
     titleBars.emplace();
-#endif
     FrmMain frmMain;
     frmMain.Load();
     frmMain.ShowAndActivate();
-#if DRIFTMERE_X11_WAYLAND
     titleBars.reset();
-#endif
     const int status = app.exec();
     ReleaseInstanceLock();
     return status;

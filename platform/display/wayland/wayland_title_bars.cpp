@@ -1,8 +1,7 @@
-#include "platform/display/wayland/wayland_title_bars.h"
-
 #include <QGuiApplication>
 #include <cstring>
 
+#include "platform/display/title_bars.h"
 #include "platform/display/wayland/wayland_globals.h"
 
 namespace {

@@ -8,8 +8,10 @@
 
 // For the time until the program's first window is made: where the program runs on Wayland and
 // the compositor draws title bars, tells Qt it need not be able to draw them (unless the user
-// said otherwise); elsewhere does nothing. Qt reads that once, with the first window; the
-// setting ends with this object, so that programs started later do not inherit it.
+// said otherwise); elsewhere does nothing (wayland/wayland_title_bars.cpp, and
+// title_bars_windows.cpp for Windows, which draws every title bar itself). Qt reads that once,
+// with the first window; the setting ends with this object, so that programs started later do
+// not inherit it.
 class CompositorTitleBars {
   public:
     CompositorTitleBars();

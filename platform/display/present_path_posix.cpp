@@ -1,0 +1,22 @@
+// The ways of X11 and Wayland, whichever Qt runs on; Qt's window buffer elsewhere (a virtual
+// platform, say) and wherever the X11 way cannot serve the window. The Wayland way decides once
+// the window is on the screen, and falls back to Qt's window buffer itself.
+#include <QGuiApplication>
+
+#include "platform/display/present_path.h"
+#include "platform/display/wayland/wayland_present_path.h"
+#include "platform/display/window_buffer_path.h"
+#include "platform/display/x11/x11_present_path.h"
+
+std::unique_ptr<PresentPath> ChoosePresentPath(Surface& surface, QWidget& window, QWidget* cover,
+                                               PresentPath::Host& host) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        if (auto path = X11PresentPath::Create(surface, window, cover, host)) {
+            return path;
+        }
+    } else if (platform == QLatin1String("wayland")) {
+        return std::make_unique<WaylandPresentPath>(surface, window, cover, host);
+    }
+    return std::make_unique<WindowBufferPath>(surface, cover, host);
+}

@@ -1,0 +1,54 @@
+#include "platform/display/surface_view.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <algorithm>
+
+SurfaceView::SurfaceView(QWidget& window, QWidget* cover, PresentPath::Host& host,
+                         std::function<void(const QRegion&)> show)
+    : QWidget(&window), window_(window), cover_(cover), host_(host), show_(std::move(show)) {
+    setObjectName(QStringLiteral("surfaceView"));
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Pointer events are the window's: unhandled here, they go on to it.
+    setMouseTracking(window.hasMouseTracking());
+    lower();
+    window.installEventFilter(this);
+    if (cover != nullptr) {
+        cover->installEventFilter(this);
+    }
+    Place();
+}
+
+void SurfaceView::paintEvent(QPaintEvent* event) {
+    host_.FrameShown();
+    show_(event->region().translated(pos()));
+}
+
+bool SurfaceView::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == &window_ && type == QEvent::UpdateRequest) {
+        // The window is brought up to date (a repaint before the screen is read, say): so is
+        // the surface.
+        host_.PresentNow();
+    } else if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show ||
+               type == QEvent::Hide) {
+        Place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SurfaceView::Place() {
+    // Below a control that lies along the whole top edge.
+    QRect rect = window_.rect();
+    if (cover_ != nullptr && cover_->isVisibleTo(&window_) && cover_->y() <= 0) {
+        rect.setTop(std::min(cover_->geometry().bottom() + 1, rect.bottom() + 1));
+    }
+    setGeometry(rect);
+    uncovered_ = QRegion(window_.rect()) - rect;
+    if (cover_ != nullptr) {
+        uncovered_ -= cover_->geometry();
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/display/present_path.h"
+
+// Qt's window buffer: the window's paint event copies the changed parts of the surface into it,
+// and Qt shows the buffer. Serves everywhere; the other ways fall back to it.
+class WindowBufferPath final : public PresentPath {
+  public:
+    WindowBufferPath(Surface& surface, const QWidget* cover, Host& host);
+
+    const char* Name() const override { return "window-buffer"; }
+    QRegion Present() override;
+    QRegion BeforeQtPaint(const QRegion& region, bool intoWindowBuffer) override;
+
+  private:
+    Surface& surface_;
+    const QWidget* cover_;
+    Host& host_;
+};
