@@ -1,13 +1,9 @@
 #include <QApplication>
 #include <QScreen>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-#include <algorithm>
 #include <optional>
 
 #include "platform/desktop/app_runtime.h"
+#include "platform/desktop/large_blocks.h"
 #include "platform/desktop/timer_resolution.h"
 #include "platform/display/title_bars.h"
 #include "ui/frm_main.h"
@@ -22,16 +18,11 @@ int main(int argc, char* argv[]) {
     if (PrevInstance()) {
         return 0;
     }
-#ifdef __GLIBC__
-    // Screen-sized pictures (captures, snapshots) come and go for as long as the show runs. With
-    // glibc's moving threshold a freed one can settle in the heap for good, one screen more of
-    // resident memory; above half a screen, blocks now always get mappings of their own.
+    // Screen-sized pictures come and go for as long as the show runs: each goes back to the
+    // system when it is freed.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const qint64 screenBytes = qint64{screen->size().width()} * screen->size().height() * 4;
-        mallopt(M_MMAP_THRESHOLD,
-                static_cast<int>(std::clamp<qint64>(screenBytes / 2, 1 << 20, 32 << 20)));
+        KeepLargeBlocksApart(qint64{screen->size().width()} * screen->size().height() * 4);
     }
-#endif
     // Frames are 10 ms apart; the system's timers must tick that finely for as long as it runs.
     const FineTimerResolution fineTimers;
     // Qt's OpenGL support stays unloaded where the compositor draws the title bars.
