@@ -24,8 +24,8 @@ void ReportFirstFrame() {
     }
 }
 
-// Says once how frames reach the screen, for tests and measurements: as the way they take names
-// itself (PresentPath::Name).
+// Says once how frames reach the screen, for tests and measurements, in the words of the way they
+// take (PresentPath::Name).
 void ReportPresentation(const char* way) {
     static bool reported = false;
     if (!reported && qEnvironmentVariableIsSet("DRIFTMERE_REPORT_PRESENTATION")) {
@@ -115,7 +115,11 @@ void Presenter::FrameShown() {
 }
 
 void Presenter::ReportPath() {
+    if (pathReported_) {
+        return;
+    }
     if (const char* name = path_->Name()) {
+        pathReported_ = true;
         ReportPresentation(name);
     }
 }

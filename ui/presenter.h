@@ -48,5 +48,6 @@ class Presenter final : private PresentPath::Host {
     // For the start-up measurement script: with DRIFTMERE_REPORT_FIRST_FRAME set, the moment the
     // first frame reaches the screen goes to standard error.
     bool firstFrameShown_ = false;
+    bool pathReported_ = false;
     std::unique_ptr<PresentPath> path_;
 };

@@ -14,8 +14,8 @@
 // shows.
 class SurfaceView : public QWidget {
   public:
-    // show: shows the region of the surface (in the surface's coordinates) in the view, its
-    // top-left corner at the view's, which lies at geometry().topLeft() of the surface.
+    // show: shows the region of the surface (in the surface's coordinates, which are the
+    // window's) in the view, which shows the part of the surface its geometry() names.
     SurfaceView(QWidget& window, QWidget* cover, PresentPath::Host& host,
                 std::function<void(const QRegion&)> show);
 
