@@ -58,23 +58,23 @@ bool MakePicture(HDC screen, int width, int height) {
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        const RECT& r = paint.rcPaint;
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, g_picture.dc, r.left, r.top,
-               SRCCOPY);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_KEYDOWN:
-        if (wparam == VK_ESCAPE) DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wparam, lparam);
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            const RECT& r = paint.rcPaint;
+            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, g_picture.dc, r.left,
+                   r.top, SRCCOPY);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (wparam == VK_ESCAPE) DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = L"GdiReference";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"GdiReference", L"GDI reference", WS_POPUP | WS_VISIBLE, 0,
-                                  0, width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, L"GdiReference", L"GDI reference", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (window == nullptr) {
         std::fprintf(stderr, "gdi_reference: no window\n");
         return 1;
