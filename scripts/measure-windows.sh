@@ -1,49 +1,157 @@
 #!/usr/bin/env bash
-# The frame rate of the Windows program under Wine: runs driftmere.exe from a program folder of
-# its own in a private Wine prefix on a private Xvfb (tests/support/with_wine.sh) and reports the
-# frames per second from its frame reports, from second 2 on, against the design's 100.
+# Whole-process measurement of the Windows program under Wine, side by side with a plain Win32
+# program that does the same drawing work with GDI alone (bench/gdi_reference.cpp). Each program
+# runs from a folder of its own in a private Wine prefix on a private Xvfb
+# (tests/support/with_wine.sh), at 1920x1080 and 3840x2160. Per row and program: its CPU share,
+# wineserver's and the X server's over the same seconds (after a warm-up), all three together, and
+# its frame rate (from its frame reports) and how it presents, as it reports it.
 #
-# Usage: scripts/measure-windows.sh [seconds=20] [WIDTHxHEIGHT=1920x1080]
+# Usage: scripts/measure-windows.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] [APP_FOLDER...]
+#   APP_FOLDER  Windows program folders to measure (default: build-windows/app, as
+#               scripts/build-windows lays it out); several (before and after a change, say) are
+#               measured row by row in turn, so that all see the same load.
 # Environment:
-#   DRIFTMERE_WINDOWS_APP  the Windows program folder (default: build-windows/app, as
-#                          scripts/build-windows lays it out)
-# Exits 0 when the rate was measured, 2 when the measurement itself failed.
-set -u
-root=$(cd "$(dirname "$0")/.." && pwd)
+#   DRIFTMERE_ROWS          the sizes to measure (default "1920x1080 3840x2160")
+#   DRIFTMERE_GDI_REFERENCE the reference program (default: bench/gdi_reference.exe of the first
+#                           folder's Windows build); "none" leaves it out
+# Prints one table; exits 2 when a row could not be measured.
+
 # shellcheck source=scripts/measure.sh
-. "$root/scripts/measure.sh"
-seconds=${1:-20}
-size=${2:-1920x1080}
-app=${DRIFTMERE_WINDOWS_APP:-$root/build-windows/app}
+. "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
+set -uo pipefail
 
-if [ -z "${DRIFTMERE_WINE:-}" ]; then
-    if [ ! -f "$app/driftmere.exe" ]; then
-        echo "measure-windows: no $app/driftmere.exe; build it with scripts/build-windows" >&2
-        exit 2
+mw_seconds=15
+mw_warmup=4
+mw_rounds=1
+
+# Inside with_wine.sh: runs one program (a .exe, with a folder to copy beside it or none) and
+# prints "cpu wineserver xserver all fps via".
+mw_inside() {
+    local exe=$1 folder=$2 work run log pid wineserver launch t0 t1 p0 p1 w0 w1 x0 x1 fps via
+    mw_seconds=$3 mw_warmup=$4
+    work=$(mktemp -d "$DRIFTMERE_WINE_HOME/measure.XXXXXX") || return 1
+    run="$work/app"
+    mkdir "$run"
+    if [ "$folder" != - ]; then
+        cp "$folder/driftmere.exe" "$folder/config.ini" "$folder/snowtemp.bmp" "$run/" || return 1
+    else
+        cp "$exe" "$run/" || return 1
     fi
-    DRIFTMERE_WINDOWS_APP=$app exec "$root/tests/support/with_wine.sh" "$size" "$0" "$@"
-fi
+    # The program runs as the user of the Wine prefix, who must write its folder.
+    chmod -R a+rwX "$work"
+    log="$work/run.log"
+    launch=$(dm_now_ms)
+    DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 \
+        "$DRIFTMERE_WINE" "$run/$(basename "$exe")" 2>"$log" &
+    pid=$!
+    wineserver=$(pgrep -u "$DRIFTMERE_WINE_UID" -f 'wineserver' | head -n 1)
+    while [ $(($(dm_now_ms) - launch)) -lt $((mw_warmup * 1000)) ]; do sleep 0.05; done
+    # The program's own process: Wine starts it under its Windows name.
+    local program
+    program=$(pgrep -u "$DRIFTMERE_WINE_UID" -f "$(basename "$exe")" | head -n 1)
+    if [ -z "$program" ] || [ -z "$wineserver" ]; then
+        echo "measure-windows: $(basename "$exe") or wineserver is not running" >&2
+        cat "$log" >&2
+        dm_stop "$pid"
+        return 1
+    fi
+    t0=$(dm_now_ms)
+    p0=$(dm_cpu_ticks "$program") && w0=$(dm_cpu_ticks "$wineserver") &&
+        x0=$(dm_cpu_ticks "$DRIFTMERE_XVFB_PID") || return 1
+    sleep "$mw_seconds"
+    t1=$(dm_now_ms)
+    p1=$(dm_cpu_ticks "$program") && w1=$(dm_cpu_ticks "$wineserver") &&
+        x1=$(dm_cpu_ticks "$DRIFTMERE_XVFB_PID") || return 1
+    dm_stop "$pid"
+    # A Windows program ends its lines with CR LF.
+    tr -d '\r' <"$log" >"$log.unix"
+    fps=$(dm_frame_rate "$log.unix" $(((t0 - launch) - 1000)) $((t1 - launch)))
+    via=$(sed -n 's/^driftmere: presentation: //p' "$log.unix" | head -n 1)
+    echo "$(dm_cpu_share $((p1 - p0)) $((t1 - t0))) $(dm_cpu_share $((w1 - w0)) $((t1 - t0)))" \
+        "$(dm_cpu_share $((x1 - x0)) $((t1 - t0)))" \
+        "$(dm_cpu_share $((p1 - p0 + w1 - w0 + x1 - x0)) $((t1 - t0)))" "${fps:--}" "${via:--}"
+    rm -rf -- "$work"
+}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/driftmere-measure.XXXXXX") || exit 2
-trap 'rm -rf "$work"' EXIT
-folder="$work/app"
-mkdir "$folder"
-cp "$app/driftmere.exe" "$app/config.ini" "$app/snowtemp.bmp" "$folder/" || exit 2
-# The program runs as the user of the Wine prefix, who must write its folder.
-chmod -R a+rwX "$work"
-log="$work/frames.log"
-DRIFTMERE_REPORT_FRAMES=1 "$DRIFTMERE_WINE" "$folder/driftmere.exe" 2>"$log" &
-pid=$!
-sleep "$seconds"
-dm_stop "$pid"
-# A Windows program ends its lines with CR LF.
-tr -d '\r' <"$log" >"$log.unix"
-fps=$(dm_frame_rate "$log.unix" 2000 $((seconds * 1000)))
-best=$(dm_frame_rate "$log.unix" 2000 $((seconds * 1000)) best)
-if [ -z "$fps" ]; then
-    echo "measure-windows: the program reported no frames" >&2
-    cat "$log" >&2
-    exit 2
+mw_main() {
+    local opt
+    while getopts "s:w:r:" opt; do
+        case $opt in
+        s) mw_seconds=$OPTARG ;;
+        w) mw_warmup=$OPTARG ;;
+        r) mw_rounds=$OPTARG ;;
+        *)
+            echo "usage: scripts/measure-windows.sh [-s seconds] [-w warm-up] [-r rounds] [APP_FOLDER...]" >&2
+            return 2
+            ;;
+        esac
+    done
+    shift $((OPTIND - 1))
+    [ $# -gt 0 ] || set -- "$dm_root/build-windows/app"
+    local apps=() names=() exes=() folders=() app
+    for app in "$@"; do
+        if ! app=$(cd -- "$app" 2>/dev/null && pwd) || ! [ -f "$app/driftmere.exe" ]; then
+            echo "measure-windows: no driftmere.exe in $app; build it with scripts/build-windows" >&2
+            return 2
+        fi
+        apps+=("$app")
+        names+=("$app")
+        exes+=("$app/driftmere.exe")
+        folders+=("$app")
+    done
+    local reference=${DRIFTMERE_GDI_REFERENCE:-$(dirname "${apps[0]}")/bench/gdi_reference.exe}
+    if [ "$reference" != none ]; then
+        if [ ! -f "$reference" ]; then
+            echo "measure-windows: no reference program $reference (DRIFTMERE_GDI_REFERENCE=none leaves it out)" >&2
+            return 2
+        fi
+        names+=("plain Win32 reference: $reference")
+        exes+=("$reference")
+        folders+=(-)
+    fi
+    local rows
+    read -r -a rows <<<"${DRIFTMERE_ROWS:-1920x1080 3840x2160}"
+    echo "measure-windows: ${#exes[@]} program(s), ${mw_warmup} s warm-up, ${mw_seconds} s" \
+        "measured, $mw_rounds round(s), $(nproc) cores"
+    declare -A results
+    local round row i figures
+    for ((round = 1; round <= mw_rounds; round++)); do
+        for row in "${rows[@]}"; do
+            for i in "${!exes[@]}"; do
+                echo "measure-windows: round $round, $row, program $((i + 1)), load average" \
+                    "$(cut -d' ' -f1-3 /proc/loadavg)" >&2
+                figures=$("$dm_root/tests/support/with_wine.sh" "$row" "$BASH" \
+                    "${BASH_SOURCE[0]}" --inside "${exes[$i]}" "${folders[$i]}" "$mw_seconds" \
+                    "$mw_warmup" | tail -n 1)
+                [ -n "$figures" ] || figures="- - - - - -"
+                results["$row $i"]+="$figures;"
+            done
+        done
+    done
+    echo
+    for i in "${!names[@]}"; do echo "program $((i + 1)): ${names[$i]}"; done
+    echo
+    local format='%-10s %-5s %9s %11s %9s %7s %7s  %s\n'
+    # shellcheck disable=SC2059
+    printf "$format" row prog "program" "wineserver" "X server" "all" "fps" "via"
+    local failed=0 entry cpu wine x all fps via entries
+    for row in "${rows[@]}"; do
+        for i in "${!exes[@]}"; do
+            IFS=';' read -r -a entries <<<"${results["$row $i"]}"
+            for entry in "${entries[@]}"; do
+                read -r cpu wine x all fps via <<<"$entry"
+                [ "$cpu" = - ] && failed=1
+                # shellcheck disable=SC2059
+                printf "$format" "$row" "$((i + 1))" "$cpu" "$wine" "$x" "$all" "${fps:--}" "${via:--}"
+            done
+        done
+    done
+    [ "$failed" -eq 0 ] || return 2
+}
+
+if [ "${1:-}" = --inside ]; then
+    shift
+    mw_inside "$@"
+else
+    mw_main "$@"
 fi
-printf 'Frame rate under Wine: %s frames per second at %s (seconds 2 to %s; best 5 s: %s)   default 100\n' \
-    "$fps" "$size" "$seconds" "$best"

@@ -17,6 +17,7 @@
 #include "platform/text/text_codec.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
+#include "support/runnable_copy.h"
 #include "tst_ini_files.h"
 
 namespace {
@@ -331,8 +332,10 @@ void TstCiniFile::unwritable() {
 bool TstCiniFile::RunAsNobody(const QStringList& args, QString* output) {
     const QString setpriv = QStandardPaths::findExecutable("setpriv");
     if (setpriv.isEmpty()) return false;
+    const QString self = RunnableCopyOfSelf();
+    if (self.isEmpty()) return false;
     QStringList all{"--reuid=" + QString(kNobody), "--regid=" + QString(kNobody), "--clear-groups",
-                    QCoreApplication::applicationFilePath(), kHelperFlag};
+                    self, kHelperFlag};
     all += args;
     QProcess process;
     process.start(setpriv, all);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/desktop/app_runtime.h"
+#include "support/runnable_copy.h"
 
 namespace {
 constexpr char kChooseFlag[] = "--choose";
@@ -177,13 +178,15 @@ QString TstFilesFolder::ChooseInChild(const QString& program, const QString& use
                      program, user};
     QString command = args.takeFirst();
     if (::geteuid() == 0) {
+        // nobody runs a copy of this program, which it can reach wherever the build folder lies.
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty()) {
+        const QString self = RunnableCopyOfSelf();
+        if (setpriv.isEmpty() || self.isEmpty()) {
             return {};
         }
         args = QStringList{QStringLiteral("--reuid=") + QLatin1String(kNobody),
                            QStringLiteral("--regid=") + QLatin1String(kNobody),
-                           QStringLiteral("--clear-groups"), command} +
+                           QStringLiteral("--clear-groups"), self} +
                args;
         command = setpriv;
     }
