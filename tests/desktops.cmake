@@ -20,3 +20,7 @@ driftmere_add_program_test(tst_x11_depths SIZE 1024x768 DEPTHS 16 30 SOURCES tst
 # Two screens side by side, with a window manager to place and frame the windows.
 driftmere_add_program_test(tst_x11_two_screens SIZE 1024x768,1280x1024 WINDOW_MANAGER openbox
     SOURCES tst_x11_two_screens.cpp)
+
+# The desktop scales users choose, 125 %, 150 % and 200 %, on a 1920x1080 screen.
+driftmere_add_program_test(tst_x11_scales SIZE 1920x1080 SOURCES tst_x11_scales.cpp
+    support/scale_checks.h)

@@ -54,6 +54,16 @@ set_tests_properties(tst_windows_program PROPERTIES
     FIXTURES_REQUIRED windows_build TIMEOUT 600
     ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app")
 
+# The same program at the pixel densities Windows users set, on a 1920x1080 screen.
+add_executable(tst_windows_scales tst_windows_scales.cpp support/scale_checks.h)
+target_link_libraries(tst_windows_scales PRIVATE driftmere_program_harness)
+add_test(NAME tst_windows_scales
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 1920x1080
+                 $<TARGET_FILE:tst_windows_scales>)
+set_tests_properties(tst_windows_scales PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 600
+    ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app")
+
 # The program file is self-contained: it imports Windows' own DLLs only.
 add_test(NAME windows_program_imports
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows_imports.sh
