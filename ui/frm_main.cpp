@@ -8,6 +8,7 @@
 
 #include "platform/desktop/app_runtime.h"
 #include "platform/desktop/message_box.h"
+#include "platform/display/scene_scale.h"
 #include "scene/random_source.h"
 #include "ui/assets/assets.h"
 #include "ui/click_label.h"
@@ -50,7 +51,9 @@ FrmMain::FrmMain(QRect geometry, RandomSource* random)
     // The surface covers the whole screen from the start, so the flakes are seeded and the
     // greeting is centred on the real screen, with or without a window manager. It is sized
     // once the presenter has said where its pixels live, so they are made only once.
-    surface_.Resize(geometry.width(), geometry.height());
+    // On a scaled desktop its pixels are blocks of whole screen pixels (SceneScale).
+    const QSize surfaceSize = SceneScale::Of(*this).SurfaceSize(geometry.size());
+    surface_.Resize(surfaceSize.width(), surfaceSize.height());
     surface_.SetFont(GreetingFont());
 
     // Timer1 arms the snowfall; Timer2 is the clock.
@@ -181,18 +184,19 @@ void FrmMain::paintEvent(QPaintEvent* event) {
 
 void FrmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    surface_.Resize(width(), height());
+    const QSize surfaceSize = SceneScale::Of(*this).SurfaceSize(size());
+    surface_.Resize(surfaceSize.width(), surfaceSize.height());
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
+    const QPointF at = SceneScale::Of(*this).ToSurface(event->position());
     DrawThenPresent(
         [&] { scene_->Form_MouseDown(static_cast<float>(at.x()), static_cast<float>(at.y())); });
 }
 
 void FrmMain::mouseMoveEvent(QMouseEvent* event) {
     if (scene_->PenDown) {
-        const QPointF at = event->position();
+        const QPointF at = SceneScale::Of(*this).ToSurface(event->position());
         DrawThenPresent([&] {
             scene_->Form_MouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
         });

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/display/scene_scale.h"
 #include "platform/surface/pixel_blocks.h"
 #include "platform/surface/surface.h"
 
@@ -35,24 +36,24 @@ void ReportPresentation(const char* way) {
     }
 }
 
-// Copies the region of the surface straight into the window system's buffer when that is an
-// image of 32-bit pixels, as it is almost everywhere, at a whole scale (each pixel a block of
-// device pixels). The surface's pixels are opaque, so rows copy across as they are; drawing them
-// with the painter instead goes through its clipped, per-span path, several times slower, and on a
-// scaled window through its scaling one. Returns false when the buffer is of another kind.
-bool CopyRows(QPainter& painter, const QImage& source, const QRegion& region) {
+// Copies the region of the surface (in its own pixels) straight into the window system's buffer
+// when that is an image of 32-bit pixels, as it is almost everywhere, each pixel a block of
+// whole device pixels as the scene's scale has it. The surface's pixels are opaque, so rows copy
+// across as they are; drawing them with the painter instead goes through its clipped, per-span
+// path, several times slower, and on a scaled window through its scaling one. Returns false when
+// the buffer is of another kind.
+bool CopyRows(QPainter& painter, const QImage& source, const QRegion& region,
+              const SceneScale& sceneScale) {
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
     const QTransform toDevice = painter.deviceTransform();
     if (device == nullptr || device->devType() != QInternal::Image ||
-        toDevice.type() > QTransform::TxScale) {
-        return false;
-    }
-    const int scale = qRound(toDevice.m11());
-    if (scale < 1 || toDevice.m11() != scale || toDevice.m22() != scale ||
+        toDevice.type() > QTransform::TxScale || toDevice.m11() != toDevice.m22() ||
+        std::abs(toDevice.m11() - sceneScale.block * sceneScale.perWindowPixel) > 1e-9 ||
         toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy())) {
         return false;
     }
+    const int scale = sceneScale.block;
     auto* target = static_cast<QImage*>(device);
     const QImage::Format format = target->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
@@ -129,12 +130,16 @@ void Presenter::Paint(QPaintEvent* event) {
     QBackingStore* store = window_.backingStore();
     const bool intoWindowBuffer = store != nullptr && painter.paintEngine() != nullptr &&
                                   painter.paintEngine()->paintDevice() == store->paintDevice();
-    const QRegion region = path_->BeforeQtPaint(event->region(), intoWindowBuffer);
+    // Each of the surface's pixels is a block of whole device pixels, which at a scale that is no
+    // whole number covers less than one of the window's own pixels.
+    const SceneScale scale = SceneScale::Of(window_);
+    const QRegion region = scale.ToSurface(path_->BeforeQtPaint(event->region(), intoWindowBuffer));
     const QImage& source = surface_.image();
-    if (CopyRows(painter, source, region)) {
+    if (CopyRows(painter, source, region, scale)) {
         return;
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.scale(1.0 / scale.perWindowPixel, 1.0 / scale.perWindowPixel);
     for (const QRect& r : region) {
         painter.drawImage(r, source, r);
     }

@@ -1,9 +1,11 @@
 // The ways of X11 and Wayland, whichever Qt runs on; Qt's window buffer elsewhere (a virtual
-// platform, say) and wherever the X11 way cannot serve the window. The Wayland way decides once
+// platform, say), wherever the X11 way cannot serve the window and on Wayland at a scale that is
+// no whole number (Qt's buffers there have the window's whole scale). The Wayland way decides once
 // the window is on the screen, and falls back to Qt's window buffer itself.
 #include <QGuiApplication>
 
 #include "platform/display/present_path.h"
+#include "platform/display/scene_scale.h"
 #include "platform/display/wayland/wayland_present_path.h"
 #include "platform/display/window_buffer_path.h"
 #include "platform/display/x11/x11_present_path.h"
@@ -15,8 +17,8 @@ std::unique_ptr<PresentPath> ChoosePresentPath(Surface& surface, QWidget& window
         if (auto path = X11PresentPath::Create(surface, window, cover, host)) {
             return path;
         }
-    } else if (platform == QLatin1String("wayland")) {
+    } else if (platform == QLatin1String("wayland") && SceneScale::Of(window).Whole()) {
         return std::make_unique<WaylandPresentPath>(surface, window, cover, host);
     }
-    return std::make_unique<WindowBufferPath>(surface, cover, host);
+    return std::make_unique<WindowBufferPath>(surface, window, cover, host);
 }

@@ -2,17 +2,20 @@
 
 #include <QWidget>
 
+#include "platform/display/scene_scale.h"
 #include "platform/surface/surface.h"
 
-WindowBufferPath::WindowBufferPath(Surface& surface, const QWidget* cover, Host& host)
-    : surface_(surface), cover_(cover), host_(host) {}
+WindowBufferPath::WindowBufferPath(Surface& surface, const QWidget& window, const QWidget* cover,
+                                   Host& host)
+    : surface_(surface), window_(window), cover_(cover), host_(host) {}
 
 QRegion WindowBufferPath::Present() {
+    const SceneScale scale = SceneScale::Of(window_);
     QRegion changed = surface_.Changes().Take();
     if (cover_ != nullptr) {
-        changed -= QRegion(cover_->geometry());
+        changed -= scale.ToSurface(cover_->geometry());
     }
-    return changed;
+    return scale.ToWindow(changed);
 }
 
 QRegion WindowBufferPath::BeforeQtPaint(const QRegion& region, bool) {

@@ -6,7 +6,7 @@
 // and Qt shows the buffer. Serves everywhere; the other ways fall back to it.
 class WindowBufferPath final : public PresentPath {
   public:
-    WindowBufferPath(Surface& surface, const QWidget* cover, Host& host);
+    WindowBufferPath(Surface& surface, const QWidget& window, const QWidget* cover, Host& host);
 
     const char* Name() const override { return "window-buffer"; }
     QRegion Present() override;
@@ -14,6 +14,7 @@ class WindowBufferPath final : public PresentPath {
 
   private:
     Surface& surface_;
+    const QWidget& window_;
     const QWidget* cover_;
     Host& host_;
 };

@@ -14,7 +14,7 @@ WaylandPresentPath::WaylandPresentPath(Surface& surface, QWidget& window, QWidge
       window_(window),
       cover_(cover),
       host_(host),
-      windowBuffer_(surface, cover, host) {
+      windowBuffer_(surface, window, cover, host) {
     if (cover != nullptr) {
         cover->installEventFilter(this);
     }

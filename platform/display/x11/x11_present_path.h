@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/display/present_path.h"
+#include "platform/display/scene_scale.h"
 #include "platform/surface/changed_tiles.h"
 
 class SurfaceView;
@@ -28,9 +29,17 @@ class X11PresentPath final : public PresentPath {
     QRegion BeforeQtPaint(const QRegion& region, bool) override { return region; }
 
   private:
-    explicit X11PresentPath(Surface& surface);
+    X11PresentPath(Surface& surface, const QWidget& window);
+    // The part of the surface the view shows, in the surface's pixels.
+    QRect Part();
 
     Surface& surface_;
+    const QWidget& window_;
+    SceneScale scale_;
+    // At a scale that is no whole number: the view's place on the screen, and its place in the
+    // window when that was asked.
+    QRect part_;
+    QRect placeAsked_;
     QPointer<SurfaceView> view_;
     std::unique_ptr<X11Presentation> x11_;
     bool madeImages_ = false;

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/display/whole_scale.h"
+#include "platform/display/scene_scale.h"
 #include "platform/surface/pixel_blocks.h"
 
 // The only windows presented here: 24-bit ones.
@@ -122,9 +122,12 @@ xcb_connection_t* X11Connection() {
 }  // namespace
 
 std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
+    return window != nullptr ? Create(window, SceneScale::Of(*window).block) : nullptr;
+}
+
+std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window, int scale) {
     xcb_connection_t* xcb = X11Connection();
-    const int scale = window != nullptr ? WholeScale(window->devicePixelRatioF()) : 0;
-    if (xcb == nullptr || scale == 0) {
+    if (xcb == nullptr || window == nullptr || scale < 1 || scale > 8) {
         return nullptr;
     }
     auto connection = std::make_shared<Connection>();
@@ -221,6 +224,18 @@ bool X11Presentation::Prepare(const QImage& picture) {
 
 void X11Presentation::Show(const QImage& picture, const QRegion& region, const QRect& part) {
     ShowRegion(picture, region, part, true);
+}
+
+QRect X11Presentation::DeviceGeometry() const {
+    xcb_connection_t* xcb = connection_->xcb;
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window_), nullptr);
+    if (reply == nullptr) {
+        return {};
+    }
+    const QRect rect(reply->x, reply->y, reply->width, reply->height);
+    std::free(reply);
+    return rect;
 }
 
 void X11Presentation::Follow(const QImage& picture, const ChangedTiles::Pixels& changes) {

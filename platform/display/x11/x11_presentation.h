@@ -16,10 +16,13 @@
 // pixels travel in the requests instead.
 class X11Presentation {
   public:
-    // For a native window of the program. Null when the program does not run on X11, when the
-    // window is not a 24-bit one that takes 32-bit pixels as QImage::Format_RGB32 holds them, or
-    // when its screen's scale is not a whole number (then Qt's own window buffer has to do the
-    // work). Such a window shows no alpha: the top byte of each pixel does not matter.
+    // For a native window of the program, where each of the picture's pixels is a block of
+    // `scale` device pixels across (1 to 8). Null when the program does not run on X11 or when the
+    // window is not a 24-bit one that takes 32-bit pixels as QImage::Format_RGB32 holds them (then
+    // Qt's own window buffer has to do the work). Such a window shows no alpha: the top byte of
+    // each pixel does not matter.
+    static std::unique_ptr<X11Presentation> Create(QWidget* window, int scale);
+    // As above, at the scale the scene takes on that window (SceneScale).
     static std::unique_ptr<X11Presentation> Create(QWidget* window);
     ~X11Presentation();
     X11Presentation(const X11Presentation&) = delete;
@@ -53,8 +56,10 @@ class X11Presentation {
     void Present(const QImage& picture, const ChangedTiles::Pixels& changes, const QRect& part);
     // Whether NewImage gives shared memory.
     bool SharesMemory() const { return sharesMemory_; }
-    // Device pixels to each of the window's own pixels across: 1, or the screen's whole scale.
+    // Device pixels to each of the picture's pixels across.
     int Scale() const { return scale_; }
+    // The window's place in its parent, in device pixels, as the display server has it now.
+    QRect DeviceGeometry() const;
 
     struct Connection;
 

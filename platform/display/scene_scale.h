@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPointF>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+// How the surface's pixels lie on a window of a scaled desktop. Each of them is a square block of
+// `block` device pixels: the whole scale at or below the desktop's (1 at 125 %, 150 % and 175 %,
+// 2 at 200 % and 250 %), so that every pixel of the scene, and every flake, is the same size on
+// the screen and none is smoothed. The window itself, its menu bar and its dialogs follow the
+// desktop's own scale: one of the window's (logical) pixels is `perWindowPixel` surface pixels
+// across, 1 at whole scales (where nothing differs from the window's pixels) and 1.5 at 150 %.
+struct SceneScale {
+    int block = 1;
+    double perWindowPixel = 1.0;
+
+    // For a window whose device pixel ratio is `ratio`.
+    static SceneScale For(double ratio) {
+        SceneScale scale;
+        if (ratio > 0) {
+            scale.block = std::clamp(static_cast<int>(std::floor(ratio + 1e-6)), 1, 8);
+            scale.perWindowPixel = ratio / scale.block;
+            if (std::abs(scale.perWindowPixel - 1.0) < 1e-6) {
+                scale.perWindowPixel = 1.0;
+            }
+        }
+        return scale;
+    }
+    static SceneScale Of(const QWidget& window) { return For(window.devicePixelRatioF()); }
+
+    // Whether the surface's pixels are the window's own.
+    bool Whole() const { return perWindowPixel == 1.0; }
+
+    // The surface that covers a window of that size.
+    QSize SurfaceSize(QSize window) const {
+        return QSize(Floor(window.width() * perWindowPixel),
+                     Floor(window.height() * perWindowPixel));
+    }
+    QPointF ToSurface(QPointF window) const { return window * perWindowPixel; }
+    // The surface's pixels that a rectangle of the window touches, and the other way round.
+    QRect ToSurface(const QRect& window) const { return Outward(window, perWindowPixel); }
+    QRect ToWindow(const QRect& surface) const { return Outward(surface, 1.0 / perWindowPixel); }
+    QRegion ToSurface(const QRegion& window) const { return Map(window, perWindowPixel); }
+    QRegion ToWindow(const QRegion& surface) const { return Map(surface, 1.0 / perWindowPixel); }
+
+  private:
+    static int Floor(double v) { return static_cast<int>(std::floor(v + 1e-6)); }
+    static int Ceil(double v) { return static_cast<int>(std::ceil(v - 1e-6)); }
+    static QRect Outward(const QRect& r, double factor) {
+        if (factor == 1.0 || r.isEmpty()) {
+            return r;
+        }
+        return QRect(
+            QPoint(Floor(r.left() * factor), Floor(r.top() * factor)),
+            QPoint(Ceil((r.right() + 1) * factor) - 1, Ceil((r.bottom() + 1) * factor) - 1));
+    }
+    QRegion Map(const QRegion& region, double factor) const {
+        if (Whole()) {
+            return region;
+        }
+        QRegion mapped;
+        for (const QRect& r : region) {
+            mapped += Outward(r, factor);
+        }
+        return mapped;
+    }
+};
