@@ -135,13 +135,14 @@ inline bool Uniform(const LoneFlakes& flakes, int block) {
            RunsOfOtherLength(flakes, block) * 20 <= static_cast<int>(flakes.runs.size());
 }
 
-// Pixels of a rectangle of a picture that are dark (text on the dialog's light background).
+// Pixels of a rectangle of a picture that are darker than the dialog's light background: its
+// text, which Windows draws thin and grey.
 inline int DarkPixels(const QImage& image, const QRect& area) {
     int count = 0;
     const QRect inside = area & image.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            count += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+            count += qGray(image.pixel(x, y)) < 176 ? 1 : 0;
         }
     }
     return count;
