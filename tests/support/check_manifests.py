@@ -178,7 +178,7 @@ check("Scoop shortcuts start the program as Driftmere",
 scripts = " ".join(scoop.get("pre_install", []) + (scoop.get("uninstaller") or {}).get("script", []))
 check("Scoop keeps config.ini, snowtemp.bmp and the snapshots across versions",
       all(f"'{name}'" in scripts for name in ("config.ini", "snowtemp.bmp", "Snow*.bmp")) and
-      "$persist_dir" in " ".join(scoop.get("pre_install", [])) and
-      "$persist_dir" in " ".join((scoop.get("uninstaller") or {}).get("script", [])))
+      "persistdir $app $global" in " ".join(scoop.get("pre_install", [])) and
+      "persistdir $app $global" in " ".join((scoop.get("uninstaller") or {}).get("script", [])))
 
 sys.exit(1 if failures else 0)
