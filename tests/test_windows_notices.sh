@@ -39,7 +39,7 @@ done
 
 # ---- Versions, read from what was built ---------------------------------------------------------
 has_heading() { grep -qE "^[0-9]+\. $1   \[$2\]\$" "$work/notices.txt"; }
-qt_version=$(sed -n 's/.*set(PACKAGE_VERSION "\([^"]*\)").*/\1/p' "$qt/lib/cmake/Qt6/Qt6ConfigVersion.cmake")
+qt_version=$(sed -n 's/^QT_VERSION = //p' "$qt/mkspecs/qconfig.pri")
 check "Qt is named with the version built ($qt_version)" has_heading "Qt $qt_version" qt
 attribution_version() { # ID
     python3 - "$qt/source" "$1" <<'EOF'
