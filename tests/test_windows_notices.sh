@@ -83,7 +83,8 @@ awk '{ print } /^Archive member included/ {
     "$map" >"$work/libz.map"
 check "a library outside every rule's place fails the check" \
     fails_naming "$work/libz.map" "$work/notices.txt" "no notice for /usr/lib/x86_64-linux-gnu/libz.a(adler32.o)"
-/libpthread|/libpthread\.a(|/libmadeup.a(|' "$map" >"$work/madeup.map"
+# MinGW-w64 links winpthreads as libpthread.a.
+sed 's|/libpthread\.a(|/libmadeup.a(|' "$map" >"$work/madeup.map"
 check "a MinGW-w64 library that its package did not install fails the check" \
     fails_naming "$work/madeup.map" "$work/notices.txt" "libmadeup.a"
 # The licence texts must be whole.
