@@ -43,12 +43,15 @@ DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenc
     python3 procps util-linux sway grim wayvnc python3-fusepy)
 
 # What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
-# tools that build Qt from Debian's source package, and the installer maker.
+# tools that build Qt from Debian's source package, the installer maker, Python for the
+# third-party notices and the package manifests, and osslsigncode (with openssl) to sign.
 DRIFTMERE_WINDOWS_BUILD_PACKAGES=(build-essential cmake ninja-build dpkg-dev perl
-    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip)
-# What testing it needs on top: Wine for 64-bit programs and a virtual X server to show them on.
+    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip python3 osslsigncode
+    openssl)
+# What testing it needs on top: Wine for 64-bit programs and a virtual X server to show them on;
+# a YAML reader for the winget manifests.
 DRIFTMERE_WINDOWS_TEST_PACKAGES=("${DRIFTMERE_WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth
-    xdotool x11-apps python3 util-linux fonts-wqy-zenhei)
+    xdotool x11-apps python3 python3-yaml util-linux fonts-wqy-zenhei)
 
 # Writes a deb-src entry for every Debian archive apt already takes packages from, so that
 # "apt-get source" finds Debian's own source packages there. apt itself says where its lists are

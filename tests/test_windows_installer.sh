@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Windows downloads, checked from outside and under Wine. scripts/package-windows builds the
-# portable zip and the installer from the Windows build folder; the zip must hold exactly the
-# folder Driftmere\ with its files, and the program in it its icon, version and manifest. Then, in
+# portable zip and the installer from the Windows build folder, signed with a throwaway
+# certificate (support/throwaway_cert.sh) as a release is; the zip must hold exactly the folder
+# Driftmere\ with its files, the program in it its icon, version, manifest and signature, and
+# THIRD-PARTY-NOTICES.txt the notices of everything linked into it. Then, in
 # the fresh Wine prefix of tests/support/with_wine.sh, which runs this script (and Wine as the
 # unprivileged user nobody when run as root), on its X server:
 #   - a silent install (/S) lays out Program Files\Driftmere, the Start-menu shortcut with the
-#     icon and the uninstall entry with all its values;
+#     icon and the uninstall entry with all its values; the uninstaller it writes is signed;
 #   - the installed program, run as Wine's user with its folder really unwritable, keeps the
 #     user's files in %APPDATA%\driftmere: the default files are copied there, and "切换画面"
 #     writes picdefault there, not into the program folder;
@@ -30,6 +32,15 @@ make_work
 listing() { (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | xargs -d '\n'); }
 
 # ---- The downloads -----------------------------------------------------------------------------
+cert="$work/cert"
+"$source/tests/support/throwaway_cert.sh" "$cert"
+export DRIFTMERE_SIGN_PFX="$cert/signer.pfx" DRIFTMERE_SIGN_PASSWORD_FILE="$cert/password.txt"
+unset DRIFTMERE_SIGN_TIMESTAMP_URL
+# True when FILE carries a signature of the throwaway signer that chains to its authority.
+signed() {
+    osslsigncode verify -CAfile "$cert/ca.pem" -in "$1" >"$work/verify.txt" 2>&1 &&
+        grep -q 'Driftmere Test Signer' "$work/verify.txt"
+}
 version=$(sed -n 's/^project(driftmere VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 zip="$work/out/driftmere-$version-windows-x64.zip"
 setup="$work/out/driftmere-$version-windows-x64-setup.exe"
@@ -45,8 +56,8 @@ echo "ok: scripts/package-windows wrote $(basename "$zip") ($(stat -c %s "$zip")
 
 # ---- The zip -----------------------------------------------------------------------------------
 zip_listing() { unzip -Z1 "$zip" | LC_ALL=C sort | xargs; }
-check "the zip holds the folder Driftmere with exactly its five files" \
-    test "$(zip_listing)" = "Driftmere/ Driftmere/LICENSE.txt Driftmere/README.txt Driftmere/config.ini Driftmere/driftmere.exe Driftmere/snowtemp.bmp"
+check "the zip holds the folder Driftmere with exactly its six files" \
+    test "$(zip_listing)" = "Driftmere/ Driftmere/LICENSE.txt Driftmere/README.txt Driftmere/THIRD-PARTY-NOTICES.txt Driftmere/config.ini Driftmere/driftmere.exe Driftmere/snowtemp.bmp"
 check "the zip is intact" unzip -tqq "$zip"
 unzip -q "$zip" -d "$work/zip"
 portable="$work/zip/Driftmere"
@@ -59,8 +70,19 @@ check "LICENSE.txt has the copyright line" \
 check "LICENSE.txt has the whole license" grep -q '^SOFTWARE\.'$'\r''$' "$portable/LICENSE.txt"
 check "README.txt names the version and the folder of the user's files" \
     grep -q "Driftmere $version.*%APPDATA%\\\\driftmere" <(tr -d '\r\n' <"$portable/README.txt")
+check "README.txt says that Qt is used under the LGPL-3 and where the notices are" \
+    grep -q "Qt under the.*(LGPL-3).*THIRD-PARTY-NOTICES\.txt" <(tr '\r\n' '  ' <"$portable/README.txt")
+qt_dir=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+notices_pass() {
+    python3 "$source/scripts/windows-notices" check --map "$build/driftmere.map" --build "$build" \
+        --qt "$qt_dir/../../.." "$portable/THIRD-PARTY-NOTICES.txt"
+}
+check "THIRD-PARTY-NOTICES.txt has the notice of everything linked into driftmere.exe" notices_pass
+check "THIRD-PARTY-NOTICES.txt has Windows line ends" \
+    test "$(grep -c $'\r$' "$portable/THIRD-PARTY-NOTICES.txt")" = "$(wc -l <"$portable/THIRD-PARTY-NOTICES.txt")"
 
 # ---- The program's resources -------------------------------------------------------------------
+check "driftmere.exe is signed by the signer given" signed "$exe"
 check "driftmere.exe is a windowed 64-bit program" test "$("${files[@]}" subsystem "$exe")" = 2
 "${files[@]}" icon "$exe" "$work/icon.ico"
 check "its icon is packaging/windows/driftmere.ico, all four sizes" \
@@ -102,6 +124,7 @@ check "the manifest: asInvoker, per-monitor DPI v2 (per-monitor before it), Wind
     manifest_says
 
 # ---- The installer file ------------------------------------------------------------------------
+check "the installer is signed by the signer given" signed "$setup"
 check "the installer is a 64-bit program" test "$("${files[@]}" subsystem "$setup")" = 2
 "${files[@]}" icon "$setup" "$work/setup-icon.ico"
 check "the installer shows the program's icon" \
@@ -130,7 +153,7 @@ installed="$drive/Program Files/Driftmere"
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Driftmere.lnk"
 appdata="$DRIFTMERE_WINE_APPDATA/driftmere"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Driftmere'
-program_files="LICENSE.txt README.txt config.ini driftmere.exe snowtemp.bmp uninstall.exe"
+program_files="LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt config.ini driftmere.exe snowtemp.bmp uninstall.exe"
 # The installer ends when it is done; Wine's status is its.
 install() { wine_run "$work/setup.exe" /S; }
 # The values of the uninstall entry as NAME=VALUE lines; fails when the entry is missing.
@@ -145,9 +168,11 @@ value() { sed -n "s/^$1=//p" "$work/entry.txt"; }
 check "the installer runs silently with /S and succeeds" install
 check "Program Files\\Driftmere holds the program, its files and the uninstaller" \
     test "$(listing "$installed")" = "$program_files"
-for file in LICENSE.txt README.txt config.ini driftmere.exe snowtemp.bmp; do
+for file in LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt config.ini driftmere.exe snowtemp.bmp; do
     check "the installed $file is the zip's" cmp -s "$installed/$file" "$portable/$file"
 done
+check "the uninstaller the installer wrote is signed by the signer given" \
+    signed "$installed/uninstall.exe"
 check "the Start-menu shortcut is there, for all users" test -f "$shortcut"
 "${files[@]}" shortcut "$shortcut" >"$work/shortcut.txt" 2>&1
 cat "$work/shortcut.txt"

@@ -2,8 +2,11 @@
 ; it with makensis, naming
 ;   VERSION   the project's version (2.9)
 ;   APP_DIR   the folder whose files are installed: driftmere.exe, config.ini, snowtemp.bmp,
-;             LICENSE.txt and README.txt
+;             LICENSE.txt, THIRD-PARTY-NOTICES.txt and README.txt
 ;   OUTFILE   the installer to write
+; and, to sign the uninstaller that the installer carries (the program and the installer itself
+; are signed outside),
+;   SIGN_COMMAND  a command that signs the file it is given in place (scripts/sign-windows)
 ;
 ; It installs for all users into Program Files\Driftmere, which users cannot write, so the program
 ; keeps each user's files in %APPDATA%\driftmere; the installer and the uninstaller never touch
@@ -20,6 +23,11 @@ RequestExecutionLevel admin
 
 !ifndef VERSION | APP_DIR | OUTFILE
   !error "makensis -DVERSION=... -DAPP_DIR=... -DOUTFILE=... installer.nsi"
+!endif
+; The uninstaller is made while the installer is compiled; !uninstfinalize (NSIS 3.08) hands it
+; to the signing command before it is packed into the installer, which writes it out unchanged.
+!ifdef SIGN_COMMAND
+  !uninstfinalize '"${SIGN_COMMAND}" "%1"' = 0
 !endif
 
 !define PRODUCT "Driftmere"
@@ -115,6 +123,7 @@ Section "${PRODUCT}"
   File "${APP_DIR}\snowtemp.bmp"
   SetOverwrite on
   File "${APP_DIR}\LICENSE.txt"
+  File "${APP_DIR}\THIRD-PARTY-NOTICES.txt"
   File "${APP_DIR}\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   !insertmacro STOP_ON_ERROR "无法写入 $INSTDIR。如果 ${PRODUCT} 正在运行，请先退出它，再重新安装。"
@@ -147,6 +156,7 @@ Section "Uninstall"
   Delete "$INSTDIR\config.ini"
   Delete "$INSTDIR\snowtemp.bmp"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
