@@ -5,13 +5,13 @@
 #include <QtTest>
 
 #include "support/program_harness.h"
+#include "support/scale_checks.h"
 
 namespace {
 constexpr int kScale = 2;
 // Flakes in the show.
 constexpr int kFlakes = 401;
 const QSize kScreen(2048, 1536);
-constexpr QRgb kBlack = 0x000000u;
 constexpr QRgb kWhite = 0xffffffu;
 constexpr QRgb kRed = 0xff0000u;
 constexpr QRgb kGreen = 0x00ff00u;
@@ -29,9 +29,7 @@ const QRect kSurface(0, kMenuBar.height(), kScreen.width(), kScreen.height() - k
 const QRect kSky(0, kMenuBar.height(), kScreen.width(),
                  kScreen.height() - kMenuBar.height() - kGround.height());
 
-bool IsWhite(const QImage& image, int x, int y) {
-    return (image.pixel(x, y) & 0xffffffu) == kWhite;
-}
+using scale_checks::IsWhite;
 
 struct FlakeShapes {
     int brokenBlocks = 0;  // 2x2 blocks on the even grid that are partly white
@@ -39,7 +37,7 @@ struct FlakeShapes {
     int mixedBlocks = 0;  // 2x2 blocks on the even grid of more than one colour
     QPoint firstMixed;
     int alone = 0;        // white patches with nothing but black around them
-    int aloneBlocks = 0;  // ... that are exactly one 2x2 block
+    int aloneBlocks = 0;  // ... that are exactly one full 2x2 block
 };
 
 // Looks at the white pixels of the area (whose corner lies on the even grid).
@@ -60,43 +58,10 @@ FlakeShapes Flakes(const QImage& image, const QRect& area) {
             }
         }
     }
-    // Patches of white: flood fill, 8-connected.
-    QImage seen(image.size(), QImage::Format_Mono);
-    seen.fill(0);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (!IsWhite(image, x, y) || seen.pixelIndex(x, y) != 0) {
-                continue;
-            }
-            QRect patch;
-            bool touchesScenery = false;
-            QList<QPoint> todo{{x, y}};
-            seen.setPixel(x, y, 1);
-            while (!todo.isEmpty()) {
-                const QPoint p = todo.takeLast();
-                patch |= QRect(p, QSize(1, 1));
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const QPoint q = p + QPoint(dx, dy);
-                        if (!area.contains(q)) {
-                            touchesScenery = true;
-                        } else if (IsWhite(image, q.x(), q.y())) {
-                            if (seen.pixelIndex(q) == 0) {
-                                seen.setPixel(q, 1);
-                                todo << q;
-                            }
-                        } else if ((image.pixel(q) & 0xffffffu) != kBlack) {
-                            touchesScenery = true;
-                        }
-                    }
-                }
-            }
-            if (!touchesScenery) {
-                ++shapes.alone;
-                shapes.aloneBlocks += patch.size() == QSize(2, 2) ? 1 : 0;
-            }
-        }
-    }
+    // Patches of white with nothing but black around them.
+    const scale_checks::LoneFlakes lone = scale_checks::FindLoneFlakes(image, area, kScale);
+    shapes.alone = lone.count;
+    shapes.aloneBlocks = lone.blocks;
     return shapes;
 }
 
