@@ -12,7 +12,6 @@ constexpr int kScale = 2;
 // Flakes in the show.
 constexpr int kFlakes = 401;
 const QSize kScreen(2048, 1536);
-constexpr QRgb kWhite = 0xffffffu;
 constexpr QRgb kRed = 0xff0000u;
 constexpr QRgb kGreen = 0x00ff00u;
 
