@@ -303,6 +303,16 @@ void TstSurface::changedRowsAndColumnsOfEachTile() {
         QVERIFY(region.contains(QPoint(t.x, t.y)));
     }
     QCOMPARE(taken, expected);
+    // Each tile's box is the bounding box of its changed pixels.
+    for (const ChangedTiles::Tile& t : record.tiles) {
+        QRect bounds;
+        for (const QPoint& p : pixels) {
+            if (QRect(t.x, t.y, 16, 16).contains(p)) {
+                bounds |= QRect(p, QSize(1, 1));
+            }
+        }
+        QCOMPARE(t.Box(), bounds);
+    }
     // Taken means cleared: the next record starts empty.
     surface.Changes().Take(&record);
     QVERIFY(record.tiles.empty());

@@ -16,6 +16,14 @@ void ChangedTiles::Resize(int width, int height) {
     all_ = true;
 }
 
+QRect ChangedTiles::Tile::Box() const {
+    if (rows == 0 || columns == 0) {
+        return {};
+    }
+    return QRect(QPoint(x + std::countr_zero(columns), y + std::countr_zero(rows)),
+                 QPoint(x + 15 - std::countl_zero(columns), y + 15 - std::countl_zero(rows)));
+}
+
 void ChangedTiles::Mark(const Pixels& pixels) {
     if (pixels.all) {
         MarkAll();

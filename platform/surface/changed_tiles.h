@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRegion>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,10 @@ class ChangedTiles {
         int y = 0;
         uint16_t rows = 0;
         uint16_t columns = 0;
+
+        // The box of its changed rows and columns: every changed pixel of the tile lies in it.
+        // Empty when nothing of the tile changed.
+        QRect Box() const;
     };
     // What one Take handed over, pixel by pixel: for a window that copies only the changed pixels.
     struct Pixels {
