@@ -2,8 +2,9 @@
 driftmere_add_qtest(tst_files_folder tst_files_folder.cpp)
 
 # Showing pictures on X11 needs a real X server: a private Xvfb.
-add_executable(tst_x11_presentation tst_x11_presentation.cpp)
+add_executable(tst_x11_presentation tst_x11_presentation.cpp support/direct_presentation_checks.h)
 target_link_libraries(tst_x11_presentation PRIVATE driftmere_display Qt6::Test)
+target_include_directories(tst_x11_presentation PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME tst_x11_presentation
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480
                  $<TARGET_FILE:tst_x11_presentation>)

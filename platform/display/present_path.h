@@ -7,9 +7,9 @@ class QWidget;
 class Surface;
 
 // One way a frame of the drawing surface reaches the screen: straight from the surface's memory
-// (X11), through buffers of our own (Wayland), or through Qt's window buffer, which the window's
-// paint event fills. Whoever presents the surface in its window (the presenter) keeps the pacing
-// and the paint event; a path does the rest, for the system and display it was made for.
+// (X11, Windows), through buffers of our own (Wayland), or through Qt's window buffer, which the
+// window's paint event fills. Whoever presents the surface in its window (the presenter) keeps the
+// pacing and the paint event; a path does the rest, for the system and display it was made for.
 class PresentPath {
   public:
     // What a path asks of the presenter that holds it.
@@ -28,7 +28,7 @@ class PresentPath {
     virtual ~PresentPath() = default;
 
     // How frames reach the screen, as DRIFTMERE_REPORT_PRESENTATION says it: "x11-direct",
-    // "wayland-buffers", "window-buffer"; null while that is not decided yet.
+    // "gdi-direct", "wayland-buffers", "window-buffer"; null while that is not decided yet.
     virtual const char* Name() const = 0;
     // Shows what changed on the surface since the last present, taking the surface's record of
     // changes. Returns the part of it (in window coordinates) left to Qt's window buffer, which
@@ -41,9 +41,9 @@ class PresentPath {
 };
 
 // The way for a window that shows all of the surface (its top-left corner at the window's), from
-// the platform Qt runs on: X11 or Wayland where this build has their ways and they can serve the
-// window, Qt's window buffer anywhere else. cover: a child of the window that lies over the
-// surface for good (the menu bar); what it covers is never shown again from the surface. The
+// the platform Qt runs on: X11, Wayland or Windows where this build has their ways and they can
+// serve the window, Qt's window buffer anywhere else. cover: a child of the window that lies over
+// the surface for good (the menu bar); what it covers is never shown again from the surface. The
 // surface, the window, the cover and the host outlive the path.
 std::unique_ptr<PresentPath> ChoosePresentPath(Surface& surface, QWidget& window, QWidget* cover,
                                                PresentPath::Host& host);

@@ -4,17 +4,22 @@
 // the window is on the screen, and falls back to Qt's window buffer itself.
 #include <QGuiApplication>
 
+#include "platform/display/direct_present_path.h"
 #include "platform/display/present_path.h"
 #include "platform/display/scene_scale.h"
 #include "platform/display/wayland/wayland_present_path.h"
 #include "platform/display/window_buffer_path.h"
-#include "platform/display/x11/x11_present_path.h"
+#include "platform/display/x11/x11_presentation.h"
 
 std::unique_ptr<PresentPath> ChoosePresentPath(Surface& surface, QWidget& window, QWidget* cover,
                                                PresentPath::Host& host) {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb")) {
-        if (auto path = X11PresentPath::Create(surface, window, cover, host)) {
+        auto x11 = [](QWidget* view, int block) -> std::unique_ptr<DirectPresentation> {
+            return X11Presentation::Create(view, block);
+        };
+        if (auto path =
+                DirectPresentPath::Create(surface, window, cover, host, "x11-direct", x11)) {
             return path;
         }
     } else if (platform == QLatin1String("wayland") && SceneScale::Of(window).Whole()) {

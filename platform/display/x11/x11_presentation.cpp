@@ -8,19 +8,17 @@
 
 #include <QGuiApplication>
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "platform/display/scene_scale.h"
-#include "platform/surface/pixel_blocks.h"
 
 // The only windows presented here: 24-bit ones.
 constexpr uint8_t kDepth = 24;
 
-struct X11Presentation::Connection {
+namespace {
+struct Connection {
     xcb_connection_t* xcb = nullptr;
     xcb_gcontext_t gc = 0;
     size_t maxPutBytes = 0;
@@ -36,9 +34,6 @@ struct X11Presentation::Connection {
         return 0;
     }
 };
-
-namespace {
-using Connection = X11Presentation::Connection;
 
 // What an image in shared memory keeps until its last copy is gone.
 struct SharedPixels {
@@ -119,6 +114,36 @@ xcb_connection_t* X11Connection() {
                                    : nullptr;
     return x11 != nullptr ? x11->connection() : nullptr;
 }
+
+// The X server's side.
+class X11Port final : public DirectPresentation::Port {
+  public:
+    X11Port(std::shared_ptr<Connection> connection, xcb_window_t window, bool sharesMemory)
+        : connection_(std::move(connection)), window_(window), sharesMemory_(sharesMemory) {}
+    ~X11Port() override {
+        if (QGuiApplication::instance() != nullptr) {
+            xcb_free_gc(connection_->xcb, connection_->gc);
+            xcb_flush(connection_->xcb);
+        }
+    }
+    X11Port(const X11Port&) = delete;
+    X11Port& operator=(const X11Port&) = delete;
+
+    QImage NewImage(QSize size) override;
+    void Put(const QImage& picture, const QRect& rect, QPoint to) override;
+    void PutBlock(const uint32_t* pixels, int width, int height, QPoint to) override;
+    void Flush() override { xcb_flush(connection_->xcb); }
+    QRect DeviceGeometry() const override;
+
+    bool SharesMemory() const { return sharesMemory_; }
+
+  private:
+    void PutPixels(const QImage& picture, const QRect& rect, QPoint to);
+
+    std::shared_ptr<Connection> connection_;
+    xcb_window_t window_;
+    bool sharesMemory_;
+};
 }  // namespace
 
 std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
@@ -145,25 +170,19 @@ std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window, int sc
         std::min(size_t{xcb_get_maximum_request_length(xcb)} * 4, size_t{256} << 10) -
         sizeof(xcb_put_image_request_t);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(xcb, &xcb_shm_id);
-    return std::unique_ptr<X11Presentation>(
-        new X11Presentation(std::move(connection), id, shm != nullptr && shm->present != 0, scale));
+    return std::unique_ptr<X11Presentation>(new X11Presentation(
+        std::make_unique<X11Port>(std::move(connection), id, shm != nullptr && shm->present != 0),
+        scale));
 }
 
-X11Presentation::X11Presentation(std::shared_ptr<Connection> connection, unsigned window,
-                                 bool sharesMemory, int scale)
-    : connection_(std::move(connection)),
-      window_(window),
-      sharesMemory_(sharesMemory),
-      scale_(scale) {}
+X11Presentation::X11Presentation(std::unique_ptr<DirectPresentation::Port> port, int scale)
+    : DirectPresentation(std::move(port), scale) {}
 
-X11Presentation::~X11Presentation() {
-    if (QGuiApplication::instance() != nullptr) {
-        xcb_free_gc(connection_->xcb, connection_->gc);
-        xcb_flush(connection_->xcb);
-    }
+bool X11Presentation::SharesMemory() const {
+    return static_cast<const X11Port&>(port()).SharesMemory();
 }
 
-QImage X11Presentation::NewImage(QSize size) {
+QImage X11Port::NewImage(QSize size) {
     if (size.isEmpty()) {
         return {};
     }
@@ -202,31 +221,7 @@ QImage X11Presentation::NewImage(QSize size) {
     image.fill(Qt::black);
     return image;
 }
-
-bool X11Presentation::Prepare(const QImage& picture) {
-    if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
-        return false;
-    }
-    if (scale_ > 1) {
-        const QSize deviceSize = picture.size() * scale_;
-        if (device_.size() != deviceSize) {
-            // A new size shows everything again, so the old pixels need not come along. The new
-            // picture holds all of the picture from the start: Follow only ever writes changes.
-            device_ = QImage();
-            device_ = NewImage(deviceSize);
-            EnlargeInto(picture, picture.rect(), scale_, device_);
-            behind_.Resize(picture.width(), picture.height());
-            behind_.Take();
-        }
-    }
-    return true;
-}
-
-void X11Presentation::Show(const QImage& picture, const QRegion& region, const QRect& part) {
-    ShowRegion(picture, region, part, true);
-}
-
-QRect X11Presentation::DeviceGeometry() const {
+QRect X11Port::DeviceGeometry() const {
     xcb_connection_t* xcb = connection_->xcb;
     xcb_get_geometry_reply_t* reply =
         xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window_), nullptr);
@@ -237,97 +232,9 @@ QRect X11Presentation::DeviceGeometry() const {
     std::free(reply);
     return rect;
 }
-
-void X11Presentation::Follow(const QImage& picture, const ChangedTiles::Pixels& changes) {
-    if (scale_ > 1 && Prepare(picture)) {
-        behind_.Mark(changes);
-    }
-}
-
-void X11Presentation::CatchUp(const QImage& picture) {
-    if (scale_ > 1 && Prepare(picture)) {
-        behind_.Take(&catchUp_);
-        EnlargeChanges(picture, catchUp_, scale_, device_);
-    }
-}
-
-void X11Presentation::Present(const QImage& picture, const ChangedTiles::Pixels& changes,
-                              const QRect& part) {
-    if (changes.all) {
-        ShowRegion(picture, QRegion(picture.rect()), part, false);
-        return;
-    }
-    // Each changed tile's box of changed rows and columns: the server copies the pixels that
-    // changed, give or take, rather than whole tiles.
-    boxes_.clear();
-    for (const ChangedTiles::Tile& tile : changes.tiles) {
-        if (tile.rows != 0 && tile.columns != 0) {
-            const int left = std::countr_zero(tile.columns);
-            const int top = std::countr_zero(tile.rows);
-            boxes_.emplace_back(QPoint(tile.x + left, tile.y + top),
-                                QPoint(tile.x + 15 - std::countl_zero(tile.columns),
-                                       tile.y + 15 - std::countl_zero(tile.rows)));
-        }
-    }
-    if (scale_ == 1) {
-        ShowRects(picture, boxes_.data(), boxes_.data() + boxes_.size(), part, false);
-        return;
-    }
-    if (!Prepare(picture)) {
-        return;
-    }
-    const QRect bounds = picture.rect().intersected(part);
-    for (const QRect& box : boxes_) {
-        const QRect rect = box.intersected(bounds);
-        if (rect.isEmpty()) {
-            continue;
-        }
-        const int width = rect.width() * scale_;
-        block_.resize(size_t(width) * size_t(rect.height()) * size_t(scale_));
-        EnlargeRectTo(picture, rect, scale_, block_.data());
-        PutBlock(block_.data(), width, rect.height() * scale_,
-                 (rect.topLeft() - part.topLeft()) * scale_);
-    }
-    xcb_flush(connection_->xcb);
-}
-
-void X11Presentation::ShowRegion(const QImage& picture, const QRegion& region, const QRect& part,
-                                 bool enlarge) {
-    ShowRects(picture, region.begin(), region.end(), part, enlarge);
-}
-
-void X11Presentation::ShowRects(const QImage& picture, const QRect* begin, const QRect* end,
-                                const QRect& part, bool enlarge) {
-    if (!Prepare(picture)) {
-        return;
-    }
-    if (!enlarge) {
-        // What is shown comes from the device-sized picture as it stands.
-        CatchUp(picture);
-    }
-    const QImage* shown = scale_ > 1 ? &device_ : &picture;
-    const xcb_shm_seg_t segment = connection_->SegmentOf(shown->constBits());
-    const QRect bounds = picture.rect().intersected(part);
-    for (const QRect& r : std::span(begin, end)) {
-        QRect rect = r.intersected(bounds);
-        if (rect.isEmpty()) {
-            continue;
-        }
-        QPoint to = rect.topLeft() - part.topLeft();
-        if (scale_ > 1) {
-            if (enlarge) {
-                EnlargeInto(picture, rect, scale_, device_);
-            }
-            rect = QRect(rect.topLeft() * scale_, rect.size() * scale_);
-            to *= scale_;
-        }
-        Put(*shown, segment, rect, to);
-    }
-    xcb_flush(connection_->xcb);
-}
-
-void X11Presentation::Put(const QImage& picture, unsigned segment, const QRect& rect, QPoint to) {
+void X11Port::Put(const QImage& picture, const QRect& rect, QPoint to) {
     Connection& c = *connection_;
+    const xcb_shm_seg_t segment = c.SegmentOf(picture.constBits());
     if (segment != 0) {
         xcb_shm_put_image(c.xcb, window_, c.gc, static_cast<uint16_t>(picture.bytesPerLine() / 4),
                           static_cast<uint16_t>(picture.height()), static_cast<uint16_t>(rect.x()),
@@ -340,7 +247,7 @@ void X11Presentation::Put(const QImage& picture, unsigned segment, const QRect& 
     }
 }
 
-void X11Presentation::PutPixels(const QImage& picture, const QRect& rect, QPoint to) {
+void X11Port::PutPixels(const QImage& picture, const QRect& rect, QPoint to) {
     // A put's worth of rows at a time, gathered one after another.
     const size_t rowBytes = size_t(rect.width()) * 4;
     const int rowsPerPut = std::max(1, static_cast<int>(connection_->maxPutBytes / rowBytes));
@@ -356,7 +263,7 @@ void X11Presentation::PutPixels(const QImage& picture, const QRect& rect, QPoint
     }
 }
 
-void X11Presentation::PutBlock(const uint32_t* pixels, int width, int height, QPoint to) {
+void X11Port::PutBlock(const uint32_t* pixels, int width, int height, QPoint to) {
     Connection& c = *connection_;
     const size_t rowBytes = size_t(width) * 4;
     const int rowsPerPut = std::max(1, static_cast<int>(c.maxPutBytes / rowBytes));
