@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "platform/display/direct_presentation.h"
+
+// On Windows: shows a picture in a window straight from a DIB section, a picture in memory that
+// GDI reads directly, selected into a memory DC of its own: each changed rectangle is one BitBlt to
+// the window's DC, and a frame ends with one GdiFlush. No paint event, no copy into Qt's window
+// buffer, no bounding box of everything that changed.
+class GdiPresentation final : public DirectPresentation {
+  public:
+    // For a native window of the program, where each of the picture's pixels is a block of
+    // `scale` device pixels across (1 to 8). Null when GDI cannot serve the window: it has no
+    // device context (a remote session that refuses one) or no DIB section can be made; then
+    // Qt's own window buffer has to do the work.
+    static std::unique_ptr<GdiPresentation> Create(QWidget* window, int scale);
+
+  private:
+    GdiPresentation(std::unique_ptr<DirectPresentation::Port> port, int scale);
+};
