@@ -1,8 +1,9 @@
 // The Windows program under Wine on a 1920x1080 screen at the pixel densities Windows users set
-// (LogPixels 120, 144 and 192: 125 %, 150 % and 200 %). As on X11, every flake is the same square
-// of screen pixels, the whole scale at or below the desktop's; the menu bar and the settings
-// dialog follow the desktop's scale, and a click on a label at its place on the screen reaches it.
-// Run by tests/windows.cmake inside tests/support/with_wine.sh, with DRIFTMERE_WINDOWS_APP set.
+// (LogPixels 120, 144, 192 and 240: 125 %, 150 %, 200 % and 250 %). As on X11, every flake is the
+// same square of screen pixels, the whole scale at or below the desktop's; the menu bar and the
+// settings dialog follow the desktop's scale, and a click on a label at its place on the screen
+// reaches it. Run by tests/windows.cmake inside tests/support/with_wine.sh, with
+// DRIFTMERE_WINDOWS_APP set.
 #include <QProcess>
 #include <QtTest>
 
@@ -18,13 +19,18 @@ class TstWindowsScales : public QObject {
 
 void TstWindowsScales::uniformFlakesAndTheMenuAtTheDesktopsScale_data() {
     QTest::addColumn<int>("logPixels");
-    QTest::newRow("125%") << 120;
-    QTest::newRow("150%") << 144;
-    QTest::newRow("200%") << 192;
+    QTest::addColumn<QString>("presentation");
+    // GDI straight from the surface wherever the surface's pixels fall on whole screen pixels;
+    // at 250 % the view's place need not, and Qt's window buffer shows the blocks.
+    QTest::newRow("125%") << 120 << QStringLiteral("gdi-direct");
+    QTest::newRow("150%") << 144 << QStringLiteral("gdi-direct");
+    QTest::newRow("200%") << 192 << QStringLiteral("gdi-direct");
+    QTest::newRow("250%") << 240 << QStringLiteral("window-buffer");
 }
 
 void TstWindowsScales::uniformFlakesAndTheMenuAtTheDesktopsScale() {
     QFETCH(int, logPixels);
+    QFETCH(QString, presentation);
     QVERIFY2(!qEnvironmentVariableIsEmpty("DRIFTMERE_WINE"), "run inside with_wine.sh");
     // The user's pixel density, as the display settings keep it; each program reads it at start.
     QProcess reg;
@@ -40,7 +46,7 @@ void TstWindowsScales::uniformFlakesAndTheMenuAtTheDesktopsScale() {
     program.MakeFolderWritableForProgram();
     program.CaptureErrors();
     QVERIFY(program.Start(true, {QStringLiteral("DRIFTMERE_REPORT_PRESENTATION=1")}));
-    scale_checks::CheckShowAtScale(program, logPixels / 96.0, QString());
+    scale_checks::CheckShowAtScale(program, logPixels / 96.0, presentation);
 }
 
 QTEST_MAIN(TstWindowsScales)

@@ -10,7 +10,7 @@
 # after it; each unit test then runs under Wine (tests/support/with_wine.sh), and
 # tst_windows_program drives the real driftmere.exe under Wine on a private X server.
 set(driftmere_windows_unit_tests tst_private_profile tst_cini_file tst_ini_config_keys
-    tst_picture_loader tst_snowfall)
+    tst_picture_loader tst_snowfall tst_gdi_presentation)
 
 if(WIN32)
     foreach(name IN LISTS driftmere_windows_unit_tests)
@@ -20,6 +20,11 @@ if(WIN32)
         target_compile_definitions(${name} PRIVATE DRIFTMERE_TEST_DATA="tests/data")
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     endforeach()
+    target_sources(tst_gdi_presentation PRIVATE support/direct_presentation_checks.h)
+    # For tst_windows_presentation: has the program's window paint all of itself again.
+    add_executable(repaint_window support/repaint_window.cpp)
+    target_link_libraries(repaint_window PRIVATE user32)
+    set_target_properties(repaint_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     return()
 endif()
 
@@ -45,6 +50,15 @@ foreach(name IN LISTS driftmere_windows_unit_tests)
     set_tests_properties(windows_${name} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 300)
 endforeach()
 
+# GDI's presentation also at a scale of 2, where each of the picture's pixels is a block of 2x2
+# screen pixels.
+add_test(NAME windows_tst_gdi_presentation_scale_2
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 640x480
+                 ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_unit_test.sh ${PROJECT_SOURCE_DIR}
+                 ${DRIFTMERE_WINDOWS_BUILD}/tests/tst_gdi_presentation.exe)
+set_tests_properties(windows_tst_gdi_presentation_scale_2 PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 300 ENVIRONMENT QT_SCALE_FACTOR=2)
+
 add_executable(tst_windows_program tst_windows_program.cpp)
 target_link_libraries(tst_windows_program PRIVATE driftmere_program_harness)
 add_test(NAME tst_windows_program
@@ -53,6 +67,16 @@ add_test(NAME tst_windows_program
 set_tests_properties(tst_windows_program PROPERTIES
     FIXTURES_REQUIRED windows_build TIMEOUT 600
     ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app")
+
+# What the program shows is exactly its surface, frame after frame.
+add_executable(tst_windows_presentation tst_windows_presentation.cpp)
+target_link_libraries(tst_windows_presentation PRIVATE driftmere_program_harness)
+add_test(NAME tst_windows_presentation
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 1024x768
+                 $<TARGET_FILE:tst_windows_presentation>)
+set_tests_properties(tst_windows_presentation PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 600
+    ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app;DRIFTMERE_REPAINT_WINDOW=${DRIFTMERE_WINDOWS_BUILD}/tests/repaint_window.exe")
 
 # The same program at the pixel densities Windows users set, on a 1920x1080 screen.
 add_executable(tst_windows_scales tst_windows_scales.cpp support/scale_checks.h)

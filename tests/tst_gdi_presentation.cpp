@@ -1,0 +1,106 @@
+// Showing pictures on Windows straight from GDI's DIB sections, on a real display (under Wine on
+// an X server in the tests); at a scale of 1, and at the scale QT_SCALE_FACTOR gives, where every
+// pixel of the picture is a block of screen pixels.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "platform/display/windows/gdi_presentation.h"
+#include "support/direct_presentation_checks.h"
+
+namespace {
+using direct_checks::Bare;
+
+// The presentation for the window, at the scale the test runs at (QT_SCALE_FACTOR, when set).
+std::unique_ptr<GdiPresentation> PresentationFor(QWidget& window) {
+    const double expected = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                : 1.0;
+    if (window.devicePixelRatioF() != expected) {
+        return nullptr;
+    }
+    return GdiPresentation::Create(&window, qRound(expected));
+}
+
+// What the window shows, read back through its device context.
+QImage WindowPixels(const QWidget& window) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+}  // namespace
+
+class TstGdiPresentation : public QObject {
+    Q_OBJECT
+  private slots:
+    void showsExactlyTheRegion_data();
+    void showsExactlyTheRegion();
+    void followedChangesShowTheWholePicture_data();
+    void followedChangesShowTheWholePicture();
+    void picturesLiveInDibSections();
+};
+
+void TstGdiPresentation::showsExactlyTheRegion_data() {
+    QTest::addColumn<bool>("dib");
+    QTest::addColumn<QPoint>("origin");  // the picture's point at the window's top-left corner
+    QTest::newRow("picture in a DIB section") << true << QPoint();
+    QTest::newRow("picture in ordinary memory") << false << QPoint();
+    QTest::newRow("DIB section, window below a band") << true << QPoint(0, 27);
+    QTest::newRow("ordinary, window below a band") << false << QPoint(0, 27);
+}
+
+void TstGdiPresentation::showsExactlyTheRegion() {
+    QFETCH(bool, dib);
+    QFETCH(QPoint, origin);
+    Bare window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto presentation = PresentationFor(window);
+    QVERIFY2(presentation != nullptr, "no presentation at the scale asked for");
+    direct_checks::ShowsExactlyTheRegion(*presentation, window, dib, origin, WindowPixels);
+}
+
+void TstGdiPresentation::followedChangesShowTheWholePicture_data() {
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("whole picture") << QPoint();
+    QTest::newRow("window below a band") << QPoint(0, 27);
+}
+
+void TstGdiPresentation::followedChangesShowTheWholePicture() {
+    QFETCH(QPoint, origin);
+    Bare window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto presentation = PresentationFor(window);
+    QVERIFY2(presentation != nullptr, "no presentation at the scale asked for");
+    direct_checks::FollowedChangesShowTheWholePicture(*presentation, window, origin, WindowPixels);
+}
+
+// The pictures the presentation makes are black, of the size asked, and stay usable after the
+// presentation is gone (the surface outlives it); a size of nothing gives no picture.
+void TstGdiPresentation::picturesLiveInDibSections() {
+    Bare window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto presentation = GdiPresentation::Create(&window, 1);
+    QVERIFY(presentation != nullptr);
+    QVERIFY(GdiPresentation::Create(nullptr, 1) == nullptr);
+    QVERIFY(presentation->NewImage(QSize()).isNull());
+    QImage picture = presentation->NewImage(QSize(1920, 1080));
+    QCOMPARE(picture.size(), QSize(1920, 1080));
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(picture.pixel(1919, 1079) & 0xffffffu, 0u);
+    QCOMPARE(picture.pixel(0, 0) & 0xffffffu, 0u);
+    presentation.reset();
+    picture.fill(qRgb(1, 2, 3));
+    QCOMPARE(picture.pixel(1919, 1079), qRgb(1, 2, 3));
+    const QImage copy = picture;
+    picture = QImage();
+    QCOMPARE(copy.pixel(5, 5), qRgb(1, 2, 3));
+}
+
+QTEST_MAIN(TstGdiPresentation)
+#include "tst_gdi_presentation.moc"
