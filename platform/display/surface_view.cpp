@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPaintEvent>
+#include <QPalette>
 #include <algorithm>
 
 SurfaceView::SurfaceView(QWidget& window, QWidget* cover, PresentPath::Host& host,
@@ -12,6 +13,15 @@ SurfaceView::SurfaceView(QWidget& window, QWidget* cover, PresentPath::Host& hos
     setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The view shows the surface whether or not the window is active: with the same colours for
+    // both, Qt does not show all of it again each time the window gains or loses activation (a
+    // dialog or message box opens or closes). The surface's own changes keep it up to date.
+    QPalette same = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        same.setBrush(QPalette::Inactive, r, same.brush(QPalette::Active, r));
+    }
+    setPalette(same);
     // Pointer events are the window's: unhandled here, they go on to it.
     setMouseTracking(window.hasMouseTracking());
     lower();
