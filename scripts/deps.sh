@@ -20,7 +20,8 @@ driftmere_install_packages() {
     fi
     echo "driftmere: installing ${missing[*]}"
     "${sudo[@]}" apt-get update -qq || return 1
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    # Set inside sudo: its env_reset drops what is set in front of it.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         "${missing[@]}" >/dev/null || return 1
 }
 
