@@ -3,8 +3,9 @@
 # linker's map of the Windows build (driftmere.map) and checks them against it: every object and
 # archive member linked into driftmere.exe has a rule in packaging/windows/notices.rules and its
 # notice is in the file. Then:
-#   - the named versions are those of the sources built (Qt's CMake files, qt_attribution.json,
-#     the toolchain's Debian packages), and the LGPL-3 and GPL-3 are there whole;
+#   - the first line names Driftmere's own version; the parts are named with the versions of the
+#     sources built (Qt's CMake files, qt_attribution.json, the toolchain's Debian packages), and
+#     the LGPL-3 and GPL-3 are there whole;
 #   - a map with a library that no rule knows, one whose notice is missing from the file, and a
 #     toolchain file from another package than the notice's all fail the check, naming the part.
 # The downloads' own copies are checked by test_windows_installer.sh.
@@ -30,6 +31,9 @@ fails_naming() { # MAP NOTICES TEXT
 
 check "the notices are written" write "$map" "$work/notices.txt"
 check "and every part of the program has its notice" passes "$map" "$work/notices.txt"
+# The title names Driftmere's own version, not that of the last part of Qt read.
+check "the first line names Driftmere $version" \
+    [ "$(head -n 1 "$work/notices.txt")" = "Driftmere $version for Windows: third-party notices" ]
 cat "$work/check.log"
 sections=$(sed -n 's/.*have its notice: //p; s/.*has its notice: //p' "$work/check.log")
 for section in qt qt:freetype qt:harfbuzz-ng qt:libpng qt:zlib qt:pcre2 gcc-runtime mingw-w64 \
