@@ -7,9 +7,3 @@ endif()
 add_test(NAME source_archive
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/test_source_archive.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(source_archive PROPERTIES TIMEOUT 60)
-
-# How scripts/deps.sh installs missing packages, as root and through sudo, with stand-ins for
-# sudo and apt-get.
-add_test(NAME install_packages
-         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/test_install_packages.sh ${PROJECT_SOURCE_DIR})
-set_tests_properties(install_packages PROPERTIES TIMEOUT 60)

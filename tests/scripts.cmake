@@ -1,0 +1,17 @@
+# The project's scripts, where a piece of them can be run on its own.
+if(WIN32)
+    return()
+endif()
+
+# How scripts/deps.sh installs missing packages, as root and through sudo, with stand-ins for
+# sudo and apt-get.
+add_test(NAME install_packages
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/test_install_packages.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(install_packages PROPERTIES TIMEOUT 60)
+
+# The disk use scripts/rehearse reports, on a tmpfs of its own. Mounting needs root; without it
+# the test is skipped, never passed.
+add_test(NAME rehearse_disk
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_tmpfs.sh 32m
+                 ${CMAKE_CURRENT_SOURCE_DIR}/test_rehearse_disk.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(rehearse_disk PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
