@@ -24,14 +24,52 @@ mw_seconds=15
 mw_warmup=4
 mw_rounds=1
 
+# The process of the Windows program started from PATH (a .exe) in Wine's user's processes: Wine
+# gives it the file's name (of which the system keeps 15 characters) and the path it was started
+# with on its command line. The path alone would not do: the shell that runs this script has it
+# among its arguments too, and is Wine's user's when Wine runs as the calling user.
+mw_program_of() {
+    local path=$1 name candidate argument
+    name=$(basename "$path")
+    for candidate in $(pgrep -u "$DRIFTMERE_WINE_UID" -x -- "${name:0:15}"); do
+        while IFS= read -r -d '' argument; do
+            [ "$argument" = "$path" ] && echo "$candidate" && return 0
+        done <"/proc/$candidate/cmdline"
+    done 2>/dev/null
+    return 1
+}
+
+# The wineserver of this script's prefix (other Wine prefixes of the same user have their own):
+# it works in a folder named after the prefix's device and inode.
+mw_wineserver() {
+    local folder candidate
+    folder=$(printf 'server-%x-%x' $(stat -c '%d %i' "$DRIFTMERE_WINE_PREFIX")) || return 1
+    for candidate in $(pgrep -u "$DRIFTMERE_WINE_UID" -f wineserver); do
+        [[ $(readlink "/proc/$candidate/cwd" 2>/dev/null) == */"$folder" ]] &&
+            echo "$candidate" && return 0
+    done
+    return 1
+}
+
 # Inside with_wine.sh: runs one program (a .exe, with a folder to copy beside it or none) and
-# prints "cpu wineserver xserver all fps via".
+# prints "cpu wineserver xserver all fps via". Whatever happens, the program is stopped and its
+# scratch folder removed.
 mw_inside() {
-    local exe=$1 folder=$2 work run log pid wineserver launch t0 t1 p0 p1 w0 w1 x0 x1 fps via
+    local exe=$1 folder=$2 work status
     mw_seconds=$3 mw_warmup=$4
     work=$(mktemp -d "$DRIFTMERE_WINE_HOME/measure.XXXXXX") || return 1
+    mw_pid=
+    mw_measure "$exe" "$folder" "$work"
+    status=$?
+    [ -z "$mw_pid" ] || dm_stop "$mw_pid"
+    rm -rf -- "$work"
+    return "$status"
+}
+
+mw_measure() {
+    local exe=$1 folder=$2 work=$3 run log wineserver launch t0 t1 p0 p1 w0 w1 x0 x1 fps via
     run="$work/app"
-    mkdir "$run"
+    mkdir "$run" || return 1
     if [ "$folder" != - ]; then
         cp "$folder/driftmere.exe" "$folder/config.ini" "$folder/snowtemp.bmp" "$run/" || return 1
     else
@@ -43,16 +81,14 @@ mw_inside() {
     launch=$(dm_now_ms)
     DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 \
         "$DRIFTMERE_WINE" "$run/$(basename "$exe")" 2>"$log" &
-    pid=$!
-    wineserver=$(pgrep -u "$DRIFTMERE_WINE_UID" -f 'wineserver' | head -n 1)
+    mw_pid=$!
     while [ $(($(dm_now_ms) - launch)) -lt $((mw_warmup * 1000)) ]; do sleep 0.05; done
-    # The program's own process: Wine starts it under its Windows name.
     local program
-    program=$(pgrep -u "$DRIFTMERE_WINE_UID" -f "$(basename "$exe")" | head -n 1)
+    program=$(mw_program_of "$run/$(basename "$exe")")
+    wineserver=$(mw_wineserver)
     if [ -z "$program" ] || [ -z "$wineserver" ]; then
         echo "measure-windows: $(basename "$exe") or wineserver is not running" >&2
         cat "$log" >&2
-        dm_stop "$pid"
         return 1
     fi
     t0=$(dm_now_ms)
@@ -62,7 +98,8 @@ mw_inside() {
     t1=$(dm_now_ms)
     p1=$(dm_cpu_ticks "$program") && w1=$(dm_cpu_ticks "$wineserver") &&
         x1=$(dm_cpu_ticks "$DRIFTMERE_XVFB_PID") || return 1
-    dm_stop "$pid"
+    dm_stop "$mw_pid"
+    mw_pid=
     # A Windows program ends its lines with CR LF.
     tr -d '\r' <"$log" >"$log.unix"
     fps=$(dm_frame_rate "$log.unix" $(((t0 - launch) - 1000)) $((t1 - launch)))
@@ -70,7 +107,6 @@ mw_inside() {
     echo "$(dm_cpu_share $((p1 - p0)) $((t1 - t0))) $(dm_cpu_share $((w1 - w0)) $((t1 - t0)))" \
         "$(dm_cpu_share $((x1 - x0)) $((t1 - t0)))" \
         "$(dm_cpu_share $((p1 - p0 + w1 - w0 + x1 - x0)) $((t1 - t0)))" "${fps:--}" "${via:--}"
-    rm -rf -- "$work"
 }
 
 mw_main() {

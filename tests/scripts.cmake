@@ -15,3 +15,9 @@ add_test(NAME rehearse_disk
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_tmpfs.sh 32m
                  ${CMAKE_CURRENT_SOURCE_DIR}/test_rehearse_disk.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(rehearse_disk PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+
+# What scripts/measure-windows.sh measures inside its Wine session, with stand-ins for Wine, the
+# program and the servers.
+add_test(NAME measure_windows
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/test_measure_windows.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(measure_windows PROPERTIES TIMEOUT 120)
