@@ -42,8 +42,9 @@ mw_program_of() {
 # The wineserver of this script's prefix (other Wine prefixes of the same user have their own):
 # it works in a folder named after the prefix's device and inode.
 mw_wineserver() {
-    local folder candidate
-    folder=$(printf 'server-%x-%x' $(stat -c '%d %i' "$DRIFTMERE_WINE_PREFIX")) || return 1
+    local folder candidate device inode
+    read -r device inode < <(stat -c '%d %i' -- "$DRIFTMERE_WINE_PREFIX") || return 1
+    folder=$(printf 'server-%x-%x' "$device" "$inode")
     for candidate in $(pgrep -u "$DRIFTMERE_WINE_UID" -f wineserver); do
         [[ $(readlink "/proc/$candidate/cwd" 2>/dev/null) == */"$folder" ]] &&
             echo "$candidate" && return 0

@@ -42,7 +42,8 @@ touch "$app/config.ini" "$app/snowtemp.bmp"
 printf '#!/bin/sh\nexec "$@" >/dev/null\n' >"$work/wine"
 chmod 755 "$work/wine"
 # A wineserver in the folder Wine names after the prefix, and an idle X server.
-server="$work/wine-tmp/$(printf 'server-%x-%x' $(stat -c '%d %i' "$work/prefix"))"
+read -r device inode < <(stat -c '%d %i' "$work/prefix")
+server="$work/wine-tmp/$(printf 'server-%x-%x' "$device" "$inode")"
 mkdir -p "$server"
 (cd "$server" && exec -a wineserver sleep 60) &
 stand_ins+=($!)
@@ -65,7 +66,7 @@ program_running() { pgrep -f -- "$work/home/measure" >/dev/null; }
 no_scratch() { [ -z "$(ls -A "$work/home")" ]; }
 
 measure "$xserver"
-read -r cpu wine x all fps via <<<"$figures"
+read -r cpu _ _ _ fps _ <<<"$figures"
 check "the measurement succeeds ($figures)" [ "$status" -eq 0 ]
 check "it measures the busy program, not the shell that started it (${cpu:-nothing} of a core)" \
     awk -v c="${cpu:-0}" 'BEGIN { exit !(c >= 0.02) }'
