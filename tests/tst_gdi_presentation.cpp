@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/display/windows/gdi_presentation.h"
 #include "support/direct_presentation_checks.h"
@@ -41,6 +42,8 @@ class TstGdiPresentation : public QObject {
     void followedChangesShowTheWholePicture_data();
     void followedChangesShowTheWholePicture();
     void picturesLiveInDibSections();
+    void ordinaryPicturesAreDescribedWithinThemselves_data();
+    void ordinaryPicturesAreDescribedWithinThemselves();
 };
 
 void TstGdiPresentation::showsExactlyTheRegion_data() {
@@ -100,6 +103,48 @@ void TstGdiPresentation::picturesLiveInDibSections() {
     const QImage copy = picture;
     picture = QImage();
     QCOMPARE(copy.pixel(5, 5), qRgb(1, 2, 3));
+}
+
+void TstGdiPresentation::ordinaryPicturesAreDescribedWithinThemselves_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("stride");  // pixels a row, the picture's width or more
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("top-left corner") << QSize(200, 100) << 200 << QRect(0, 0, 30, 20);
+    QTest::newRow("middle") << QSize(200, 100) << 200 << QRect(60, 40, 50, 10);
+    QTest::newRow("last rows, to the right edge")
+        << QSize(200, 100) << 200 << QRect(150, 90, 50, 10);
+    QTest::newRow("last pixel") << QSize(200, 100) << 200 << QRect(199, 99, 1, 1);
+    QTest::newRow("last row, padded rows") << QSize(200, 100) << 208 << QRect(120, 99, 80, 1);
+}
+
+// For a picture GDI does not know (not a DIB section), the rows given to GDI lie within the
+// picture's memory and the rectangle within them, whatever rectangle is shown; the pixels GDI
+// reads at the column given are the rectangle's.
+void TstGdiPresentation::ordinaryPicturesAreDescribedWithinThemselves() {
+    QFETCH(QSize, size);
+    QFETCH(int, stride);
+    QFETCH(QRect, rect);
+    std::vector<uint32_t> memory(size_t(stride) * size_t(size.height()));
+    for (size_t i = 0; i < memory.size(); ++i) {
+        memory[i] = 0xff000000u | static_cast<uint32_t>(i);
+    }
+    const QImage picture(reinterpret_cast<const uchar*>(memory.data()), size.width(), size.height(),
+                         stride * 4, QImage::Format_RGB32);
+
+    const GdiRows rows = GdiRowsOf(picture, rect);
+    const uint32_t* begin = memory.data();
+    const uint32_t* end = begin + memory.size();
+    QVERIFY(rows.first >= begin);
+    QVERIFY2(rows.first + size_t(rows.stride) * size_t(rows.rows) <= end,
+             "the rows described run past the picture's end");
+    QVERIFY(rows.column >= 0 && rows.column + rect.width() <= rows.stride);
+    QCOMPARE(rows.rows, rect.height());
+    for (int y = 0; y < rect.height(); ++y) {
+        for (int x : {0, rect.width() - 1}) {
+            QCOMPARE(rows.first[size_t(y) * size_t(rows.stride) + size_t(rows.column + x)],
+                     picture.pixel(rect.x() + x, rect.y() + y));
+        }
+    }
 }
 
 QTEST_MAIN(TstGdiPresentation)

@@ -74,8 +74,9 @@ class GdiPort final : public DirectPresentation::Port {
   private:
     // The window's DC, from the first put of a frame until Flush.
     HDC Target();
-    // Shows `width` x `height` pixels of memory GDI does not know, `stride` pixels a row.
-    void PutMemory(const uint32_t* pixels, int stride, int width, int height, QPoint to);
+    // Shows `width` pixels of each of the rows, from their column on, of memory GDI does not
+    // know.
+    void PutMemory(const GdiRows& rows, int width, QPoint to);
 
     HWND window_;
     std::shared_ptr<Pictures> pictures_;
@@ -134,23 +135,23 @@ void GdiPort::Put(const QImage& picture, const QRect& rect, QPoint to) {
                SRCCOPY);
         return;
     }
-    PutMemory(reinterpret_cast<const uint32_t*>(picture.constScanLine(rect.y())) + rect.x(),
-              static_cast<int>(picture.bytesPerLine() / 4), rect.width(), rect.height(), to);
+    PutMemory(GdiRowsOf(picture, rect), rect.width(), to);
 }
 
 void GdiPort::PutBlock(const uint32_t* pixels, int width, int height, QPoint to) {
     if (Target() != nullptr) {
-        PutMemory(pixels, width, width, height, to);
+        PutMemory(GdiRows{pixels, width, height, 0}, width, to);
     }
 }
 
-void GdiPort::PutMemory(const uint32_t* pixels, int stride, int width, int height, QPoint to) {
+void GdiPort::PutMemory(const GdiRows& rows, int width, QPoint to) {
     // The rows handed over are the whole of the picture GDI is told about, so that no reading of
-    // its start row, which differs between top-down and bottom-up pictures, comes into it.
-    const BITMAPINFO info = TopDown(stride, height);
+    // its start row, which differs between top-down and bottom-up pictures, comes into it; the
+    // column is the source's x.
+    const BITMAPINFO info = TopDown(rows.stride, rows.rows);
     SetDIBitsToDevice(target_, to.x(), to.y(), static_cast<DWORD>(width),
-                      static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height), pixels, &info,
-                      DIB_RGB_COLORS);
+                      static_cast<DWORD>(rows.rows), rows.column, 0, 0,
+                      static_cast<UINT>(rows.rows), rows.first, &info, DIB_RGB_COLORS);
 }
 
 void GdiPort::Flush() {
@@ -173,6 +174,11 @@ QRect GdiPort::DeviceGeometry() const {
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 }  // namespace
+
+GdiRows GdiRowsOf(const QImage& picture, const QRect& rect) {
+    return GdiRows{reinterpret_cast<const uint32_t*>(picture.constScanLine(rect.y())),
+                   static_cast<int>(picture.bytesPerLine() / 4), rect.height(), rect.x()};
+}
 
 std::unique_ptr<GdiPresentation> GdiPresentation::Create(QWidget* window, int scale) {
     if (window == nullptr || scale < 1 || scale > 8) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
+#include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "platform/display/direct_presentation.h"
@@ -20,3 +23,15 @@ class GdiPresentation final : public DirectPresentation {
   private:
     GdiPresentation(std::unique_ptr<DirectPresentation::Port> port, int scale);
 };
+
+// How a picture in ordinary memory is handed to GDI to show `rect` of it: the rows the rectangle
+// spans, whole, from the start of the first (`rows` of `stride` pixels from `first`), and the
+// rectangle's column in them. GDI is told of no pixel outside the picture, however near its end
+// the rectangle lies.
+struct GdiRows {
+    const uint32_t* first = nullptr;
+    int stride = 0;
+    int rows = 0;
+    int column = 0;
+};
+GdiRows GdiRowsOf(const QImage& picture, const QRect& rect);
