@@ -21,6 +21,8 @@ driftmere_add_program_test(tst_x11_depths SIZE 1024x768 DEPTHS 16 30 SOURCES tst
 driftmere_add_program_test(tst_x11_two_screens SIZE 1024x768,1280x1024 WINDOW_MANAGER openbox
     SOURCES tst_x11_two_screens.cpp)
 
-# The desktop scales users choose, 125 %, 150 % and 200 %, on a 1920x1080 screen.
+# The desktop scales users choose, 125 %, 150 % and 200 %, on a 1920x1080 screen; and the screen's
+# edges at 125 %, 150 % and 175 % on it and on smaller screens (RandR monitors in its corner).
 driftmere_add_program_test(tst_x11_scales SIZE 1920x1080 SOURCES tst_x11_scales.cpp
     support/scale_checks.h)
+set_tests_properties(tst_x11_scales PROPERTIES TIMEOUT 600)

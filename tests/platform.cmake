@@ -1,5 +1,6 @@
 # Tests of the platform services.
 driftmere_add_qtest(tst_files_folder tst_files_folder.cpp)
+driftmere_add_qtest(tst_scene_scale tst_scene_scale.cpp)
 
 # Showing pictures on X11 needs a real X server: a private Xvfb.
 add_executable(tst_x11_presentation tst_x11_presentation.cpp support/direct_presentation_checks.h)

@@ -189,14 +189,14 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    const QPointF at = SceneScale::Of(*this).ToSurface(event->position());
+    const QPoint at = SceneScale::Of(*this).SurfacePixel(UnroundedPosition(*event));
     DrawThenPresent(
         [&] { scene_->Form_MouseDown(static_cast<float>(at.x()), static_cast<float>(at.y())); });
 }
 
 void FrmMain::mouseMoveEvent(QMouseEvent* event) {
     if (scene_->PenDown) {
-        const QPointF at = SceneScale::Of(*this).ToSurface(event->position());
+        const QPoint at = SceneScale::Of(*this).SurfacePixel(UnroundedPosition(*event));
         DrawThenPresent([&] {
             scene_->Form_MouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
         });

@@ -56,8 +56,12 @@ void SurfaceView::Place() {
     if (cover_ != nullptr && cover_->isVisibleTo(&window_) && cover_->y() <= 0) {
         rect.setTop(std::min(cover_->geometry().bottom() + 1, rect.bottom() + 1));
     }
-    setGeometry(rect);
     uncovered_ = QRegion(window_.rect()) - rect;
+    // One of the window's pixels more to the right and below, which the window clips: on a
+    // scaled screen Qt rounds the view's place and size in device pixels each on its own, and
+    // the view could end a device pixel short of the window's edge (at 175 %, a window 514 high
+    // is 900 device pixels, a view from 27 down 47 + 852).
+    setGeometry(rect.adjusted(0, 0, 1, 1));
     if (cover_ != nullptr) {
         uncovered_ -= cover_->geometry();
     }

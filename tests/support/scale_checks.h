@@ -228,4 +228,50 @@ inline void CheckShowAtScale(ProgramUnderTest& program, double scale, const QStr
     QCOMPARE(program.Process().state(), QProcess::Running);
 }
 
+// The show covers the device pixels of the screen it runs on (`screen`, at the top-left corner
+// of the X screen) to the last one, at the desktop's scale: snow settles in the screen's last row
+// (right of the ground picture, where only the bottom edge holds it), and a stroke drawn with the
+// mouse to the screen's last column reaches it. Fails the running test where they do not hold.
+inline void CheckEdges(ProgramUnderTest& program, QSize screen, double scale) {
+    const int block = BlockFor(scale);
+    Evidence evidence;
+    const int lastRow = screen.height() - 1;
+    const int lastColumn = screen.width() - 1;
+    // Right of the ground picture (1028 of the scene's pixels wide), along the bottom edge.
+    const QRect bottom(1028 * block + 2, lastRow, screen.width() - 1028 * block - 2, 1);
+    QImage shown;
+    const auto snowInTheLastRow = [&] {
+        shown = ProgramUnderTest::GrabScreen();
+        return ProgramUnderTest::CountColor(shown, bottom, 0xffffffu) >= 3;
+    };
+    QVERIFY2(Eventually(snowInTheLastRow, 30000),
+             qPrintable(QStringLiteral("no snow settled in row %1 of columns %2 to %3 (screen: %4)")
+                            .arg(lastRow)
+                            .arg(bottom.left())
+                            .arg(bottom.right())
+                            .arg(evidence.Keep(shown, QStringLiteral("bottom")))));
+
+    // A stroke to the last column, below the menu bar.
+    const int y = Scaled(QRect(0, 0, 1, 27), scale).bottom() + 40;
+    QList<QPoint> stroke;
+    for (int x = lastColumn - 150; x < lastColumn; x += 30) {
+        stroke << QPoint(x, y);
+    }
+    stroke << QPoint(lastColumn, y);
+    QVERIFY(ProgramUnderTest::Stroke(stroke));
+    const QRect end(lastColumn, y - 2, 1, 5);
+    const auto strokeAtTheEdge = [&] {
+        shown = ProgramUnderTest::GrabScreen();
+        return ProgramUnderTest::CountColor(shown, end, 0x00ff00u) > 0;
+    };
+    QVERIFY2(Eventually(strokeAtTheEdge, 5000),
+             qPrintable(QStringLiteral("the stroke ends at column %1 of %2 (screen: %3)")
+                            .arg(ProgramUnderTest::ColorBounds(
+                                     shown, QRect(0, y - 2, screen.width(), 5), 0x00ff00u)
+                                     .right())
+                            .arg(lastColumn)
+                            .arg(evidence.Keep(shown, QStringLiteral("stroke")))));
+    QCOMPARE(program.Process().state(), QProcess::Running);
+}
+
 }  // namespace scale_checks
