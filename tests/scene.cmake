@@ -8,3 +8,5 @@ target_compile_definitions(tst_scene PRIVATE DRIFTMERE_SOURCE_DIR="${PROJECT_SOU
 driftmere_add_qtest(tst_frm_main tst_frm_main.cpp)
 
 driftmere_add_qtest(tst_surface tst_surface.cpp)
+
+driftmere_add_qtest(tst_frame_clock tst_frame_clock.cpp)

@@ -1,0 +1,115 @@
+// Frame pacing (FrameClock) on a scripted time: frames are due on a fixed clock, so that a wait
+// that ends late costs no frame, and a long stall does not make the show race to catch up. And
+// the summary of the frames' intervals that the frame reports give.
+#include <QTest>
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "ui/frame_clock.h"
+
+Q_DECLARE_METATYPE(std::vector<qint64>)
+
+namespace {
+constexpr qint64 kMs = 1000000;
+
+// A time that moves only when the clock waits (to when it asked, and as late as scripted) and
+// when a frame does its work.
+class ScriptedTime final : public FrameClock::Time {
+  public:
+    qint64 Now() override { return now; }
+    void HandleEvents(qint64 until, const bool&) override {
+        ++handled;
+        if (until > now) {
+            now = until + (waits < late.size() ? late[waits] : 0);
+            ++waits;
+        }
+    }
+
+    qint64 now = 0;
+    // How late each wait ends, in turn; on time after the last.
+    std::vector<qint64> late;
+    size_t waits = 0;
+    int handled = 0;
+};
+
+// Runs frames of `work` each, with an event step after each, until `end`; returns when each
+// frame started.
+std::vector<qint64> Run(FrameClock& clock, ScriptedTime& time, qint64 work, qint64 end) {
+    std::vector<qint64> starts;
+    const bool running = true;
+    while (time.now < end) {
+        starts.push_back(time.now);
+        time.now += work;
+        clock.Step(running);
+    }
+    return starts;
+}
+
+int StartedBefore(const std::vector<qint64>& starts, qint64 end) {
+    return static_cast<int>(
+        std::count_if(starts.begin(), starts.end(), [end](qint64 t) { return t < end; }));
+}
+}  // namespace
+
+class TstFrameClock : public QObject {
+    Q_OBJECT
+  private slots:
+    void framesFollowEachOtherByThePeriod();
+    void aLongStallStartsTheClockAnew();
+    void theSummaryGivesTheSpreadOfTheIntervals();
+};
+
+void TstFrameClock::framesFollowEachOtherByThePeriod() {
+    ScriptedTime time;
+    time.now = 5 * kMs;
+    FrameClock clock(100, time);
+    const std::vector<qint64> starts = Run(clock, time, 3 * kMs, 1005 * kMs);
+    QCOMPARE(starts.size(), size_t(100));
+    for (size_t i = 0; i < starts.size(); ++i) {
+        QCOMPARE(starts[i], qint64(5 + 10 * i) * kMs);
+    }
+    QCOMPARE(time.handled, 100);
+    QCOMPARE(clock.Frames(), 100);
+}
+
+// A frame whose event step took half a second (a modal dialog): the frames after it follow
+// each other by the period again, without a burst of the fifty frames missed.
+void TstFrameClock::aLongStallStartsTheClockAnew() {
+    ScriptedTime time;
+    time.late = {0, 0, 0, 500 * kMs};
+    FrameClock clock(100, time);
+    const std::vector<qint64> starts = Run(clock, time, 2 * kMs, 1000 * kMs);
+    const auto stall = std::adjacent_find(starts.begin(), starts.end(),
+                                          [](qint64 a, qint64 b) { return b - a > 100 * kMs; });
+    QVERIFY(stall != starts.end());
+    const qint64 resumed = *(stall + 1);
+    // At most the frame that woke late and one right after it; then by the period.
+    QVERIFY2(StartedBefore(starts, resumed + 100 * kMs) - StartedBefore(starts, resumed) <= 11,
+             "the show raced to catch up after the stall");
+    for (auto it = stall + 2; it + 1 != starts.end(); ++it) {
+        QCOMPARE(*(it + 1) - *it, 10 * kMs);
+    }
+}
+
+// 90 intervals of 10 ms and 10 of 20 ms, in any order: the summary names their spread and how
+// many were over 12 ms, and starts anew.
+void TstFrameClock::theSummaryGivesTheSpreadOfTheIntervals() {
+    std::vector<qint64> intervals(90, 10 * kMs);
+    intervals.insert(intervals.end(), 10, 20 * kMs);
+    std::shuffle(intervals.begin(), intervals.end(), std::mt19937(7));
+    FrameIntervals spread;
+    for (qint64 interval : intervals) {
+        spread.Note(interval, interval == 20 * kMs ? 9 * kMs : 100000);
+    }
+    QCOMPARE(spread.Summary(),
+             QStringLiteral("frame intervals: min 10.0, median 10.0, 90% 10.0, max 20.0 ms, 10 "
+                            "over 12 ms, of 100; woke late: median 0.1, 90% 0.1, max 9.0 ms"));
+    QCOMPARE(spread.Summary(), QString());
+    spread.Note(11 * kMs, -1);
+    QCOMPARE(spread.Summary(), QStringLiteral("frame intervals: min 11.0, median 11.0, 90% 11.0, "
+                                              "max 11.0 ms, 0 over 12 ms, of 1"));
+}
+
+QTEST_MAIN(TstFrameClock)
+#include "tst_frame_clock.moc"
