@@ -21,14 +21,15 @@ class ScriptedTime final : public FrameClock::Time {
     void HandleEvents(qint64 until, const bool&) override {
         ++handled;
         if (until > now) {
-            now = until + (waits < late.size() ? late[waits] : 0);
-            ++waits;
+            now = until + (until < lateUntil && !late.empty() ? late[waits++ % late.size()] : 0);
         }
     }
 
     qint64 now = 0;
-    // How late each wait ends, in turn; on time after the last.
+    // How late each wait ends, in turn and over again, for the waits until lateUntil; on time
+    // after.
     std::vector<qint64> late;
+    qint64 lateUntil = 0;
     size_t waits = 0;
     int handled = 0;
 };
@@ -56,6 +57,8 @@ class TstFrameClock : public QObject {
     Q_OBJECT
   private slots:
     void framesFollowEachOtherByThePeriod();
+    void lateWakesCostNoFrame_data();
+    void lateWakesCostNoFrame();
     void aLongStallStartsTheClockAnew();
     void theSummaryGivesTheSpreadOfTheIntervals();
 };
@@ -73,11 +76,52 @@ void TstFrameClock::framesFollowEachOtherByThePeriod() {
     QCOMPARE(clock.Frames(), 100);
 }
 
+void TstFrameClock::lateWakesCostNoFrame_data() {
+    QTest::addColumn<qint64>("work");
+    QTest::addColumn<std::vector<qint64>>("late");
+    QTest::addColumn<qint64>("until");  // the waits up to then end late
+    // A late wake that leaves no time for the next frame's wait, and one that ends after the next
+    // frame was due.
+    QTest::newRow("one wake 9 ms late")
+        << 3 * kMs << std::vector<qint64>{0, 0, 0, 9 * kMs} << 50 * kMs;
+    QTest::newRow("one wake 25 ms late")
+        << 2 * kMs << std::vector<qint64>{0, 0, 0, 25 * kMs} << 50 * kMs;
+    // Timers as coarse as Windows' default tick: waits that end anywhere up to 15 ms late.
+    std::vector<qint64> coarse;
+    for (int i = 0; i < 16; ++i) {
+        coarse.push_back((i * 7 % 16) * kMs);
+    }
+    QTest::newRow("every wake up to 15 ms late") << 1 * kMs << coarse << 1000 * kMs;
+    QTest::newRow("every wake 8 ms late, 3 ms frames")
+        << 3 * kMs << std::vector<qint64>{8 * kMs} << 1000 * kMs;
+}
+
+// However late the waits of the first second end, as long as the frames fit into the periods on
+// the whole, 100 frames start in it; and in the next second, where the waits end on time, every
+// frame starts on the clock once the late ones have caught up.
+void TstFrameClock::lateWakesCostNoFrame() {
+    QFETCH(qint64, work);
+    QFETCH(std::vector<qint64>, late);
+    QFETCH(qint64, until);
+    ScriptedTime time;
+    time.late = late;
+    time.lateUntil = until;
+    FrameClock clock(100, time);
+    const std::vector<qint64> starts = Run(clock, time, work, 2000 * kMs);
+    QCOMPARE(StartedBefore(starts, 1000 * kMs), 100);
+    QCOMPARE(StartedBefore(starts, 2000 * kMs), 200);
+    for (qint64 start : starts) {
+        QVERIFY2(start < 1050 * kMs || start % (10 * kMs) == 0,
+                 qPrintable(QStringLiteral("a frame starts at %1 ms").arg(double(start) / kMs)));
+    }
+}
+
 // A frame whose event step took half a second (a modal dialog): the frames after it follow
 // each other by the period again, without a burst of the fifty frames missed.
 void TstFrameClock::aLongStallStartsTheClockAnew() {
     ScriptedTime time;
     time.late = {0, 0, 0, 500 * kMs};
+    time.lateUntil = 50 * kMs;
     FrameClock clock(100, time);
     const std::vector<qint64> starts = Run(clock, time, 2 * kMs, 1000 * kMs);
     const auto stall = std::adjacent_find(starts.begin(), starts.end(),

@@ -107,7 +107,13 @@ void FrameClock::Step(const bool& running) {
     const qint64 now = time_.Now();
     ++frames_;
     Report(now);
-    nextDue_ = std::max(nextDue_ + period_, now);
+    // The next frame is due a period after the last was, however late that one came: a late
+    // wake is made up by the next wait, or by no wait at all. Only a stall of more than a few
+    // frames starts the clock anew, with the next frame now.
+    nextDue_ += period_;
+    if (now - nextDue_ > kCatchUp * period_) {
+        nextDue_ = now;
+    }
     const bool waits = nextDue_ > now;
     time_.HandleEvents(nextDue_, running);
     if (report_) {
