@@ -14,6 +14,9 @@
 #   DRIFTMERE_ROWS          the sizes to measure (default "1920x1080 3840x2160")
 #   DRIFTMERE_GDI_REFERENCE the reference program (default: bench/gdi_reference.exe of the first
 #                           folder's Windows build); "none" leaves it out
+#   DRIFTMERE_LOGS          a folder to keep each run's standard error in, with its frame reports
+#                           (the spread of the frames' intervals among them), as
+#                           round<N>-<row>-program<N>.log
 # Prints one table; exits 2 when a row could not be measured.
 
 # shellcheck source=scripts/measure.sh
@@ -63,6 +66,8 @@ mw_inside() {
     mw_measure "$exe" "$folder" "$work"
     status=$?
     [ -z "$mw_pid" ] || dm_stop "$mw_pid"
+    # (A Windows program ends its lines with CR LF.)
+    [ -z "${DRIFTMERE_LOG_AS:-}" ] || tr -d '\r' <"$work/run.log" >"$DRIFTMERE_LOG_AS" 2>/dev/null
     rm -rf -- "$work"
     return "$status"
 }
@@ -157,7 +162,8 @@ mw_main() {
             for i in "${!exes[@]}"; do
                 echo "measure-windows: round $round, $row, program $((i + 1)), load average" \
                     "$(cut -d' ' -f1-3 /proc/loadavg)" >&2
-                figures=$("$dm_root/tests/support/with_wine.sh" "$row" "$BASH" \
+                figures=$(DRIFTMERE_LOG_AS=${DRIFTMERE_LOGS:+$DRIFTMERE_LOGS/round$round-$row-program$((i + 1)).log} \
+                    "$dm_root/tests/support/with_wine.sh" "$row" "$BASH" \
                     "${BASH_SOURCE[0]}" --inside "${exes[$i]}" "${folders[$i]}" "$mw_seconds" \
                     "$mw_warmup" | tail -n 1)
                 [ -n "$figures" ] || figures="- - - - - -"
