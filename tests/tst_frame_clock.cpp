@@ -86,6 +86,9 @@ void TstFrameClock::lateWakesCostNoFrame_data() {
         << 3 * kMs << std::vector<qint64>{0, 0, 0, 9 * kMs} << 50 * kMs;
     QTest::newRow("one wake 25 ms late")
         << 2 * kMs << std::vector<qint64>{0, 0, 0, 25 * kMs} << 50 * kMs;
+    // A loaded machine's scheduler holds the program back.
+    QTest::newRow("one wake 80 ms late")
+        << 1 * kMs << std::vector<qint64>{0, 0, 0, 80 * kMs} << 50 * kMs;
     // Timers as coarse as Windows' default tick: waits that end anywhere up to 15 ms late.
     std::vector<qint64> coarse;
     for (int i = 0; i < 16; ++i) {

@@ -108,8 +108,8 @@ void FrameClock::Step(const bool& running) {
     ++frames_;
     Report(now);
     // The next frame is due a period after the last was, however late that one came: a late
-    // wake is made up by the next wait, or by no wait at all. Only a stall of more than a few
-    // frames starts the clock anew, with the next frame now.
+    // wake is made up by the next wait, or by no wait at all. Only a stall of more than
+    // kCatchUp frames starts the clock anew, with the next frame now.
     nextDue_ += period_;
     if (now - nextDue_ > kCatchUp * period_) {
         nextDue_ = now;

@@ -26,7 +26,8 @@ class FrameIntervals {
 // waits, still handling events as they come, until the next frame is due; so the show neither
 // burns a core nor races on fast machines. Frames are due on a fixed clock, one period after the
 // other: a wait that ends late costs no frame, as the next one is due that much sooner (or at
-// once). Only a stall of several frames (a modal dialog, a machine that froze) starts the clock
+// once); a busy machine that holds the program back for a moment costs no frames either. Only a
+// stall of more than kCatchUp frames (a modal dialog, a machine that froze) starts the clock
 // anew from then, so that the show does not race to catch up.
 class FrameClock {
   public:
@@ -41,8 +42,9 @@ class FrameClock {
         virtual void HandleEvents(qint64 until, const bool& running) = 0;
     };
 
-    // Frames behind the clock that are still caught up with; beyond, it starts anew.
-    static constexpr int kCatchUp = 3;
+    // Frames behind the clock that are still caught up with (100 ms, of which a loaded machine's
+    // scheduler can take as much); beyond, it starts anew.
+    static constexpr int kCatchUp = 10;
 
     // On the system's steady clock and Qt's event loop.
     explicit FrameClock(int framesPerSecond);
