@@ -7,14 +7,15 @@
 # rate. Several program folders (main's and a branch's, say) are measured row by row in turn, so
 # that both see the same load. A row ending in "+draw" measures the same while the left button is
 # held and the pointer goes round a circle 100 times a second (scripts/pen-driver: XTest on X11,
-# RFB through wayvnc on Wayland), from the end of the warm-up to the end of the row.
+# RFB through wayvnc on Wayland), from the end of the warm-up to the end of the row; one ending in
+# "+hover" moves the pointer the same way with no button held: what the input alone costs.
 #
 # Usage: scripts/measure_desktops.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] APP_FOLDER...
 # Environment:
 #   DRIFTMERE_ROWS  the rows to measure, of: x11-1920x1080 x11-3840x2160 x11-3840x2160@2
 #                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2, and each of them
-#                   with "+draw" (default all of the first, and the drawing rows at 1920x1080 and
-#                   3840x2160)
+#                   with "+draw" or "+hover" (default all of the first, and the drawing rows
+#                   at 1920x1080 and 3840x2160)
 # The compositor refuses to run as root; when run as root, it and the program run as nobody.
 # Prints one table of every round, then their medians (CPU of the program and its server
 # together, and for a drawing row that over its snow-alone row); exits 2 when a row could not be
@@ -114,6 +115,7 @@ md_on_xvfb() {
     local app=$1 scale=$2 folder log
     md_seconds=$3 md_warmup=$4
     [ "${5:-0}" = 1 ] && md_draw=("$6")
+    [ "${5:-0}" = hover ] && md_draw=(--hover "$6")
     folder=$(dm_stage_folder "$app") || return 1
     log="$folder/run.log"
     if [ "$scale" != 1 ]; then export QT_SCALE_FACTOR=$scale; fi
@@ -157,7 +159,7 @@ EOF
         return 1
     fi
     md_draw=()
-    if [ "$draw" = 1 ]; then
+    if [ "$draw" != 0 ]; then
         # Input through a VNC server on the compositor, as the tests give it.
         env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
             WAYLAND_DISPLAY="$socket" "${md_nobody[@]}" wayvnc -u "$runtime/vnc.sock" \
@@ -165,6 +167,7 @@ EOF
         vnc=$!
         md_pids+=("$vnc")
         md_draw=(--rfb "$runtime/vnc.sock" "$size")
+        [ "$draw" = hover ] && md_draw=(--hover "${md_draw[@]}")
     fi
     folder=$(dm_stage_folder "$app") || return 1
     chmod -R a+rwX "$folder"
@@ -197,6 +200,7 @@ md_main() {
             size=${row#*-}
             draw=0
             [[ $size == *+draw ]] && draw=1 size=${size%+draw}
+            [[ $size == *+hover ]] && draw=hover size=${size%+hover}
             scale=1
             [[ $size == *@* ]] && scale=${size#*@} size=${size%@*}
             for i in "${!md_apps[@]}"; do
@@ -264,8 +268,10 @@ md_medians() {
             done
             totals["$row $i"]=$(md_median "${sums[@]}")
             local ratio=-
-            if [[ $row == *+draw ]] && [ -n "${totals["${row%+draw} $i"]:-}" ]; then
-                ratio=$(awk -v d="${totals["$row $i"]}" -v s="${totals["${row%+draw} $i"]}" \
+            local alone=${row%+draw}
+            alone=${alone%+hover}
+            if [ "$alone" != "$row" ] && [ -n "${totals["$alone $i"]:-}" ]; then
+                ratio=$(awk -v d="${totals["$row $i"]}" -v s="${totals["$alone $i"]}" \
                     'BEGIN { if (d == "-" || s == "-" || s <= 0) print "-"; else printf "%.2f", d / s }')
             fi
             # shellcheck disable=SC2059
