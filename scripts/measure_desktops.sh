@@ -5,14 +5,21 @@
 # X11, "output * scale 2" on Wayland). Per row and program folder: the program's CPU share and its
 # display server's over the same seconds (after a warm-up), the program's peak memory and its frame
 # rate. Several program folders (main's and a branch's, say) are measured row by row in turn, so
-# that both see the same load.
+# that both see the same load. A row ending in "+draw" measures the same while the left button is
+# held and the pointer goes round a circle 100 times a second (scripts/pen-driver: XTest on X11,
+# RFB through wayvnc on Wayland), from the end of the warm-up to the end of the row; one ending in
+# "+hover" moves the pointer the same way with no button held: what the input alone costs.
 #
 # Usage: scripts/measure_desktops.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] APP_FOLDER...
 # Environment:
 #   DRIFTMERE_ROWS  the rows to measure, of: x11-1920x1080 x11-3840x2160 x11-3840x2160@2
-#                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2 (default all)
+#                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2, and each of them
+#                   with "+draw" or "+hover" (default all of the first, and the drawing rows
+#                   at 1920x1080 and 3840x2160)
 # The compositor refuses to run as root; when run as root, it and the program run as nobody.
-# Prints one table; exits 2 when a row could not be measured.
+# Prints one table of every round, then their medians (CPU of the program and its server
+# together, and for a drawing row that over its snow-alone row); exits 2 when a row could not be
+# measured.
 
 # shellcheck source=scripts/measure.sh
 . "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
@@ -23,6 +30,8 @@ md_warmup=4
 md_rounds=1
 md_apps=()
 md_rows=()
+# The pen for a drawing row: the driver's arguments before the screen's size (empty: no drawing).
+md_draw=()
 
 md_nobody=()
 [ "$(id -u)" -eq 0 ] && md_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -40,13 +49,27 @@ trap md_cleanup EXIT
 # the warm-up; prints "cpu server_cpu peak_mb fps via", via being how the program presents its
 # frames (as it reports it; "-" for a program that does not).
 md_measure() {
-    local pid=$1 log=$2 server=$3 launch=$4 t0 c0 s0 t1 c1 s1 fps via
+    local pid=$1 log=$2 server=$3 launch=$4 t0 c0 s0 t1 c1 s1 fps via pen=""
+    if [ ${#md_draw[@]} -gt 0 ]; then
+        # The pen goes down a little before the measured seconds and lifts a little after them.
+        while [ $(($(dm_now_ms) - launch)) -lt $((md_warmup * 1000 - 300)) ]; do sleep 0.05; done
+        "$dm_root/scripts/pen-driver" --seconds "$((md_seconds + 1))" "${md_draw[@]}" \
+            >"$log.pen" 2>&1 &
+        pen=$!
+        md_pids+=("$pen")
+    fi
     while [ $(($(dm_now_ms) - launch)) -lt $((md_warmup * 1000)) ]; do sleep 0.05; done
     t0=$(dm_now_ms)
     c0=$(dm_cpu_ticks "$pid") && s0=$(dm_cpu_ticks "$server") || return 1
     sleep "$md_seconds"
     t1=$(dm_now_ms)
     c1=$(dm_cpu_ticks "$pid") && s1=$(dm_cpu_ticks "$server") || return 1
+    if [ -n "$pen" ]; then
+        if ! wait "$pen"; then
+            echo "measure_desktops: the pen failed: $(cat "$log.pen")" >&2
+            return 1
+        fi
+    fi
     fps=$(dm_frame_rate "$log" $(((t0 - launch) - 1000)) $((t1 - launch)))
     via=$(sed -n 's/^driftmere: presentation: //p' "$log" | head -1)
     echo "$(dm_cpu_share $((c1 - c0)) $((t1 - t0))) $(dm_cpu_share $((s1 - s0)) $((t1 - t0)))" \
@@ -76,18 +99,23 @@ md_args() {
         md_apps+=("$app")
     done
     read -r -a md_rows <<<"${DRIFTMERE_ROWS:-x11-1920x1080 x11-3840x2160 x11-3840x2160@2 wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2}"
+    [ -n "${DRIFTMERE_ROWS:-}" ] ||
+        md_rows+=(x11-1920x1080+draw x11-3840x2160+draw wayland-1920x1080+draw wayland-3840x2160+draw)
 }
 
 # One row on X11: runs itself on a private Xvfb of the size (see --on-xvfb below).
 md_x11() {
-    local app=$1 size=$2 scale=$3
+    local app=$1 size=$2 scale=$3 draw=$4
     "$dm_root/tests/support/with_xvfb.sh" "$size" \
-        "$BASH" "${BASH_SOURCE[0]}" --on-xvfb "$app" "$scale" "$md_seconds" "$md_warmup"
+        "$BASH" "${BASH_SOURCE[0]}" --on-xvfb "$app" "$scale" "$md_seconds" "$md_warmup" \
+        "$draw" "$size"
 }
 
 md_on_xvfb() {
     local app=$1 scale=$2 folder log
     md_seconds=$3 md_warmup=$4
+    [ "${5:-0}" = 1 ] && md_draw=("$6")
+    [ "${5:-0}" = hover ] && md_draw=(--hover "$6")
     folder=$(dm_stage_folder "$app") || return 1
     log="$folder/run.log"
     if [ "$scale" != 1 ]; then export QT_SCALE_FACTOR=$scale; fi
@@ -100,7 +128,7 @@ md_on_xvfb() {
 
 # One row on Wayland: a private headless sway of that size and scale, the program on it.
 md_wayland() {
-    local app=$1 size=$2 scale=$3 dir runtime sway socket="" folder log i
+    local app=$1 size=$2 scale=$3 draw=$4 dir runtime sway socket="" folder log i vnc=""
     dir=$(mktemp -d "$md_work/wayland.XXXXXX") && chmod 755 "$dir"
     runtime="$dir/runtime"
     mkdir -m 700 "$runtime"
@@ -130,6 +158,17 @@ EOF
         dm_stop "$sway"
         return 1
     fi
+    md_draw=()
+    if [ "$draw" != 0 ]; then
+        # Input through a VNC server on the compositor, as the tests give it.
+        env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+            WAYLAND_DISPLAY="$socket" "${md_nobody[@]}" wayvnc -u "$runtime/vnc.sock" \
+            >"$dir/wayvnc.log" 2>&1 &
+        vnc=$!
+        md_pids+=("$vnc")
+        md_draw=(--rfb "$runtime/vnc.sock" "$size")
+        [ "$draw" = hover ] && md_draw=(--hover "${md_draw[@]}")
+    fi
     folder=$(dm_stage_folder "$app") || return 1
     chmod -R a+rwX "$folder"
     log="$folder/run.log"
@@ -143,13 +182,14 @@ EOF
     md_pids+=("$pid")
     md_measure "$pid" "$log" "$sway" "$launch"
     dm_stop "$pid"
+    [ -n "$vnc" ] && dm_stop "$vnc"
     dm_stop "$sway"
     rm -rf -- "$folder" "$dir"
 }
 
 md_main() {
     md_args "$@" || return 2
-    local row round app desktop size scale figures
+    local row round app desktop size scale figures draw
     echo "measure_desktops: ${#md_apps[@]} program folder(s), ${md_warmup} s warm-up," \
         "${md_seconds} s measured, $md_rounds round(s), $(nproc) cores"
     local format='%-22s %-5s %9s %9s %9s %7s  %s\n'
@@ -158,6 +198,9 @@ md_main() {
         for row in "${md_rows[@]}"; do
             desktop=${row%%-*}
             size=${row#*-}
+            draw=0
+            [[ $size == *+draw ]] && draw=1 size=${size%+draw}
+            [[ $size == *+hover ]] && draw=hover size=${size%+hover}
             scale=1
             [[ $size == *@* ]] && scale=${size#*@} size=${size%@*}
             for i in "${!md_apps[@]}"; do
@@ -165,9 +208,9 @@ md_main() {
                 echo "measure_desktops: round $round, $row, program $((i + 1)), load average" \
                     "$(cut -d' ' -f1-3 /proc/loadavg)" >&2
                 if [ "$desktop" = x11 ]; then
-                    figures=$(md_x11 "$app" "$size" "$scale")
+                    figures=$(md_x11 "$app" "$size" "$scale" "$draw")
                 else
-                    figures=$(md_wayland "$app" "$size" "$scale")
+                    figures=$(md_wayland "$app" "$size" "$scale" "$draw")
                 fi
                 [ -n "$figures" ] || figures="- - - - -"
                 results["$row $i"]+="$figures;"
@@ -192,7 +235,50 @@ md_main() {
             done
         done
     done
+    md_medians results
     [ "$failed" -eq 0 ] || return 2
+}
+
+# The median of decimal figures ("-" for none).
+md_median() {
+    printf '%s\n' "$@" | grep -v '^-*$' | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else printf "%.3f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# The medians over the rounds of each row and program: the program's CPU, its server's, both
+# together, and for a drawing row both together over those of its snow-alone row (when that row
+# was measured too).
+md_medians() {
+    local -n figures=$1
+    local format='%-22s %-5s %9s %9s %9s %9s\n' row i entry cpu server rest
+    local -A totals
+    echo
+    echo "medians of $md_rounds round(s), in cores:"
+    # shellcheck disable=SC2059
+    printf "$format" row prog CPU server together "÷ alone"
+    for row in "${md_rows[@]}"; do
+        for i in "${!md_apps[@]}"; do
+            local cpus=() servers=() sums=()
+            IFS=';' read -r -a entries <<<"${figures["$row $i"]}"
+            for entry in "${entries[@]}"; do
+                read -r cpu server rest <<<"$entry"
+                [ "$cpu" = - ] && continue
+                cpus+=("$cpu") servers+=("$server")
+                sums+=("$(awk -v a="$cpu" -v b="$server" 'BEGIN { printf "%.3f", a + b }')")
+            done
+            totals["$row $i"]=$(md_median "${sums[@]}")
+            local ratio=-
+            local alone=${row%+draw}
+            alone=${alone%+hover}
+            if [ "$alone" != "$row" ] && [ -n "${totals["$alone $i"]:-}" ]; then
+                ratio=$(awk -v d="${totals["$row $i"]}" -v s="${totals["$alone $i"]}" \
+                    'BEGIN { if (d == "-" || s == "-" || s <= 0) print "-"; else printf "%.2f", d / s }')
+            fi
+            # shellcheck disable=SC2059
+            printf "$format" "$row" "$((i + 1))" "$(md_median "${cpus[@]}")" \
+                "$(md_median "${servers[@]}")" "${totals["$row $i"]}" "$ratio"
+        done
+    done
 }
 
 if [ "${1:-}" = --on-xvfb ]; then

@@ -2,6 +2,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
+#include <bit>
 
 #include "platform/surface/pixel_blocks.h"
 #include "platform/surface/surface.h"
@@ -17,8 +19,13 @@ class TstSurface : public QObject {
     void clsFillsWithBackColour();
     void paintPictureScalesAndCopiesBlackToo();
     void printDrawsOnlyGlyphsInForeColour();
+    void paintingAfterACopyKeepsTheSurfaceLive_data();
     void paintingAfterACopyKeepsTheSurfaceLive();
     void changedRegionCoversEveryChangedPixel();
+    void paintersMarkOnlyWhatTheyReach_data();
+    void paintersMarkOnlyWhatTheyReach();
+    void changedRectangleMarksItsRowsAndColumns_data();
+    void changedRectangleMarksItsRowsAndColumns();
     void resizeKeepsWhatBothSizesShare();
     void pixelsLiveInTheMakersImages();
     void changedTilesAcrossWords_data();
@@ -145,18 +152,60 @@ void TstSurface::printDrawsOnlyGlyphsInForeColour() {
     QVERIFY(green > 50);
 }
 
+namespace {
+// One painter operation of the surface, as a test row names it.
+enum class Painter { Dot, Line, Print, Picture, Cls };
+}  // namespace
+Q_DECLARE_METATYPE(Painter)
+
+// Painting on pixels a copy still shares gives the surface pixels of its own first, whatever
+// paints: the copy keeps what it held, and the surface stays the one the window shows.
+void TstSurface::paintingAfterACopyKeepsTheSurfaceLive_data() {
+    QTest::addColumn<Painter>("painter");
+    QTest::newRow("wide dot") << Painter::Dot;
+    QTest::newRow("line") << Painter::Line;
+    QTest::newRow("text") << Painter::Print;
+    QTest::newRow("picture") << Painter::Picture;
+    QTest::newRow("cls") << Painter::Cls;
+}
+
 void TstSurface::paintingAfterACopyKeepsTheSurfaceLive() {
-    Surface surface(10, 10);
+    QFETCH(Painter, painter);
+    Surface surface(40, 40);
+    surface.SetFont(GreetingFont());
+    surface.PSet(30, 30, 255);
     const QImage kept = surface.image();  // shares the pixels for now
     surface.SetForeColor(65280);
+    surface.SetBackColor(16777215);
     surface.SetDrawWidth(3);
-    surface.Line(0, 5, 9, 5);  // painting gives the surface pixels of its own
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    switch (painter) {
+        case Painter::Dot:
+            surface.PSet(5, 5);
+            break;
+        case Painter::Line:
+            surface.Line(0, 5, 9, 5);
+            break;
+        case Painter::Print:
+            surface.Print(QStringLiteral("雪"));
+            break;
+        case Painter::Picture:
+            surface.PaintPicture(picture, 2, 2, 8, 8);
+            break;
+        case Painter::Cls:
+            surface.Cls();
+            break;
+    }
+    QVERIFY(surface.image().constBits() != kept.constBits());
+    QVERIFY(surface.image() != kept);
     surface.SetDrawWidth(1);
     surface.PSet(1, 1, 255);
     QCOMPARE(surface.Point(1, 1), 255);
     QCOMPARE(surface.image().pixel(1, 1), qRgb(255, 0, 0));
     QCOMPARE(kept.pixel(1, 1), qRgb(0, 0, 0));
     QCOMPARE(kept.pixel(5, 5), qRgb(0, 0, 0));
+    QCOMPARE(kept.pixel(30, 30), qRgb(255, 0, 0));
 }
 
 void TstSurface::changedRegionCoversEveryChangedPixel() {
@@ -180,9 +229,188 @@ void TstSurface::changedRegionCoversEveryChangedPixel() {
     }
     QVERIFY2(area < 100 * 50 / 2, qPrintable(QString::number(area)));
     QVERIFY(surface.Changes().Take().isEmpty());
-    // Anything drawn by other means shows the whole surface again.
+    // A line counts its tiles, clearing the whole surface.
     surface.Line(1, 1, 5, 5);
+    QCOMPARE(surface.Changes().Take(), QRegion(0, 0, 16, 16));
+    surface.Cls();
     QCOMPARE(surface.Changes().Take(), QRegion(0, 0, 100, 50));
+}
+
+// What each painter operation marks as changed covers every pixel it changed, in the finer
+// record (each changed pixel's tile names its row and its column), and is not the whole surface:
+// a pen move shows its few pixels, not the screen. The surface starts as noise, so that a pixel
+// painted counts as changed whatever its colour.
+void TstSurface::paintersMarkOnlyWhatTheyReach_data() {
+    QTest::addColumn<Painter>("painter");
+    QTest::addColumn<QRectF>("where");  // a line's ends, a dot's place, text's or picture's box
+    QTest::addColumn<int>("width");     // DrawWidth, or the font's pixel size
+    const QList<int> widths{1, 2, 3, 4, 5, 8, 11};
+    for (int w : widths) {
+        const QByteArray n = QByteArray::number(w);
+        QTest::newRow("line " + n)
+            << Painter::Line << QRectF(QPointF(20, 30), QPointF(70, 45)) << w;
+        QTest::newRow("steep line " + n)
+            << Painter::Line << QRectF(QPointF(100.4f, 10.6f), QPointF(103.5f, 90.5f)) << w;
+        QTest::newRow("line off the left edge " + n)
+            << Painter::Line << QRectF(QPointF(-9, 50), QPointF(6, 57)) << w;
+        QTest::newRow("line along the top edge " + n)
+            << Painter::Line << QRectF(QPointF(40, 0), QPointF(90, 0)) << w;
+        QTest::newRow("line into the bottom-right corner " + n)
+            << Painter::Line << QRectF(QPointF(380, 140), QPointF(405, 162)) << w;
+        // Qt's painter draws nothing for it, and nothing counts as changed.
+        QTest::newRow("line of no length " + n)
+            << Painter::Line << QRectF(QPointF(63.5f, 31.5f), QPointF(63.5f, 31.5f)) << w;
+        QTest::newRow("dot " + n) << Painter::Dot << QRectF(47, 47, 0, 0) << w;
+        QTest::newRow("dot in the corner " + n) << Painter::Dot << QRectF(399, 0, 0, 0) << w;
+        QTest::newRow("dot on a tile's edge " + n) << Painter::Dot << QRectF(15.6, 32, 0, 0) << w;
+    }
+    for (int size : {12, 16, 27, 40}) {
+        const QByteArray n = QByteArray::number(size);
+        QTest::newRow("text " + n) << Painter::Print << QRectF(30, 20, 0, 0) << size;
+        QTest::newRow("text off the left and top " + n)
+            << Painter::Print << QRectF(-7.5, -6.25, 0, 0) << size;
+        QTest::newRow("text at the bottom-right " + n)
+            << Painter::Print << QRectF(330, 160 - size, 0, 0) << size;
+    }
+    QTest::newRow("picture") << Painter::Picture << QRectF(20, 40, 37, 12) << 0;
+    QTest::newRow("picture scaled up") << Painter::Picture << QRectF(60, 10, 74, 36) << 0;
+    QTest::newRow("picture at fractions")
+        << Painter::Picture << QRectF(10.5, 5.25, 37.5, 12.7) << 0;
+    QTest::newRow("picture along the bottom, wider than the surface")
+        << Painter::Picture << QRectF(-20, 148, 460, 12) << 0;
+    QTest::newRow("picture below the surface") << Painter::Picture << QRectF(0, 160, 37, 12) << 0;
+    QTest::newRow("cls") << Painter::Cls << QRectF() << 0;
+}
+
+void TstSurface::paintersMarkOnlyWhatTheyReach() {
+    QFETCH(Painter, painter);
+    QFETCH(QRectF, where);
+    QFETCH(int, width);
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 160;
+    Surface surface(kWidth, kHeight);
+    QRandomGenerator noise(42);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            // Never pure green nor white, the colours painted.
+            surface.PSet(x, y, static_cast<int32_t>(noise.bounded(0xfe0000u)) | 0x10101);
+        }
+    }
+    surface.SetForeColor(65280);
+    surface.SetBackColor(16777215);
+    QFont font = GreetingFont();
+    font.setPixelSize(std::max(width, 1));
+    font.setItalic(true);
+    surface.SetFont(font);
+    const QImage before = surface.image().copy();
+    surface.Changes().Take();
+
+    QImage picture(37, 12, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x * 6, 255, y * 20));
+        }
+    }
+    switch (painter) {
+        case Painter::Dot:
+            surface.SetDrawWidth(width);
+            surface.PSet(static_cast<float>(where.x()), static_cast<float>(where.y()));
+            break;
+        case Painter::Line:
+            surface.SetDrawWidth(width);
+            surface.Line(static_cast<float>(where.left()), static_cast<float>(where.top()),
+                         static_cast<float>(where.right()), static_cast<float>(where.bottom()));
+            break;
+        case Painter::Print:
+            surface.SetCurrentX(static_cast<float>(where.x()));
+            surface.SetCurrentY(static_cast<float>(where.y()));
+            surface.Print(QStringLiteral("Wfjgy雪W"));
+            break;
+        case Painter::Picture:
+            surface.PaintPicture(picture, static_cast<float>(where.x()),
+                                 static_cast<float>(where.y()), static_cast<float>(where.width()),
+                                 static_cast<float>(where.height()));
+            break;
+        case Painter::Cls:
+            surface.Cls();
+            break;
+    }
+
+    ChangedTiles::Pixels record;
+    surface.Changes().Take(&record);
+    if (painter == Painter::Cls) {
+        QVERIFY(record.all);
+        return;
+    }
+    QVERIFY(!record.all);
+    QHash<QPair<int, int>, ChangedTiles::Tile> tiles;
+    qint64 marked = 0;
+    for (const ChangedTiles::Tile& t : record.tiles) {
+        tiles.insert({t.x, t.y}, t);
+        marked += qint64{std::popcount(t.rows)} * std::popcount(t.columns);
+    }
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (surface.image().pixel(x, y) == before.pixel(x, y)) {
+                continue;
+            }
+            ++changed;
+            const ChangedTiles::Tile t = tiles.value({x / 16 * 16, y / 16 * 16});
+            QVERIFY2(t.rows & (1u << (y % 16)) && t.columns & (1u << (x % 16)),
+                     qPrintable(QStringLiteral("(%1, %2) changed unmarked").arg(x).arg(y)));
+        }
+    }
+    // Each row but those that paint nothing paints something.
+    const bool nothing = (painter == Painter::Picture && where.top() >= kHeight) ||
+                         (painter == Painter::Line && where.size().isNull() && width > 1);
+    QCOMPARE(changed > 0, !nothing);
+    // Marked: the operation's box, not the surface.
+    QVERIFY2(marked < kWidth * kHeight / 4, qPrintable(QString::number(marked)));
+}
+
+// A rectangle marks, in each tile it reaches, the rows and the columns it covers there; what
+// lies outside the picture is left out.
+void TstSurface::changedRectangleMarksItsRowsAndColumns_data() {
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("inside one tile") << QRect(3, 4, 5, 6);
+    QTest::newRow("one pixel") << QRect(17, 33, 1, 1);
+    QTest::newRow("whole tiles") << QRect(16, 16, 32, 16);
+    QTest::newRow("across tiles") << QRect(10, 12, 30, 40);
+    QTest::newRow("across a word boundary") << QRect(63 * 16 + 7, 3, 20, 2);
+    QTest::newRow("over the top-left corner") << QRect(-5, -9, 12, 14);
+    QTest::newRow("over the right and bottom edges") << QRect(2090, 90, 40, 40);
+    QTest::newRow("outside") << QRect(2100, 10, 5, 5);
+    QTest::newRow("empty") << QRect(50, 50, 0, 3);
+    QTest::newRow("all of it") << QRect(-1, -1, 2102, 102);
+}
+
+void TstSurface::changedRectangleMarksItsRowsAndColumns() {
+    QFETCH(QRect, rect);
+    ChangedTiles changes;
+    changes.Resize(2100, 100);
+    changes.Take();
+    changes.Mark(rect);
+    ChangedTiles::Pixels record;
+    const QRegion region = changes.Take(&record);
+    QVERIFY(!record.all);
+    const QRect inside = rect.intersected(QRect(0, 0, 2100, 100));
+    QRegion tilesExpected;
+    int count = 0;
+    for (int y = 0; y < 100; y += 16) {
+        for (int x = 0; x < 2100; x += 16) {
+            const QRect part = QRect(x, y, 16, 16).intersected(inside);
+            if (!part.isEmpty()) {
+                ++count;
+                tilesExpected += QRect(x, y, 16, 16).intersected(QRect(0, 0, 2100, 100));
+            }
+        }
+    }
+    QVERIFY(region.xored(tilesExpected).isEmpty());
+    QCOMPARE(int(record.tiles.size()), count);
+    for (const ChangedTiles::Tile& t : record.tiles) {
+        QCOMPARE(t.Box(), QRect(t.x, t.y, 16, 16).intersected(inside));
+    }
 }
 
 void TstSurface::resizeKeepsWhatBothSizesShare() {
@@ -342,7 +570,7 @@ void TstSurface::changedRowsAndColumnsOfEachTile() {
     QCOMPARE(merged, expected);
 }
 
-// Once anything larger than a pixel is drawn, the record says everything changed; the rows and
+// Once the surface is cleared, the record says everything changed; the rows and
 // columns marked before then are no longer needed and must not turn up in a later record.
 void TstSurface::everythingChangedDropsTheFinerRecord() {
     Surface surface(100, 50);
@@ -351,7 +579,7 @@ void TstSurface::everythingChangedDropsTheFinerRecord() {
     QVERIFY(record.all);  // a new surface is all new
     QVERIFY(record.tiles.empty());
     surface.PSet(3, 3, 255);
-    surface.Line(1, 40, 90, 40);
+    surface.Cls();
     surface.PSet(70, 20, 255);
     surface.Changes().Take(&record);
     QVERIFY(record.all);

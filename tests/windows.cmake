@@ -25,6 +25,10 @@ if(WIN32)
     add_executable(repaint_window support/repaint_window.cpp)
     target_link_libraries(repaint_window PRIVATE user32)
     set_target_properties(repaint_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # For tst_pen_presentation_wine: paints the pen's, the text's and the pictures' steps.
+    add_executable(pen_canvas support/pen_canvas.cpp)
+    target_link_libraries(pen_canvas PRIVATE driftmere_ui)
+    set_target_properties(pen_canvas PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     return()
 endif()
 
@@ -77,6 +81,15 @@ add_test(NAME tst_windows_presentation
 set_tests_properties(tst_windows_presentation PROPERTIES
     FIXTURES_REQUIRED windows_build TIMEOUT 600
     ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app;DRIFTMERE_REPAINT_WINDOW=${DRIFTMERE_WINDOWS_BUILD}/tests/repaint_window.exe")
+
+# The pen's, the text's and the pictures' changes reach the screen through GDI exactly (see
+# pen.cmake for the other desktops).
+add_test(NAME tst_pen_presentation_wine
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 1024x768
+                 $<TARGET_FILE:tst_pen_presentation>)
+set_tests_properties(tst_pen_presentation_wine PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 600
+    ENVIRONMENT "DRIFTMERE_PEN_DESKTOP=wine;DRIFTMERE_PEN_PATH=gdi-direct;DRIFTMERE_PEN_CANVAS=${DRIFTMERE_WINDOWS_BUILD}/tests/pen_canvas.exe")
 
 # The same program at the pixel densities Windows users set, on a 1920x1080 screen.
 add_executable(tst_windows_scales tst_windows_scales.cpp support/scale_checks.h)

@@ -54,11 +54,23 @@ void DirectPresentation::Present(const QImage& picture, const ChangedTiles::Pixe
     }
     // Each changed tile's box of changed rows and columns: the pixels that changed, give or take,
     // rather than whole tiles.
+    // A box that meets the one before it in the same rows (a rectangle painted across tiles)
+    // joins it: one request for a stroke's or a picture's row of tiles, no pixel more.
     boxes_.clear();
     for (const ChangedTiles::Tile& tile : changes.tiles) {
-        if (const QRect box = tile.Box(); !box.isEmpty()) {
-            boxes_.push_back(box);
+        const QRect box = tile.Box();
+        if (box.isEmpty()) {
+            continue;
         }
+        if (!boxes_.empty()) {
+            QRect& last = boxes_.back();
+            if (last.top() == box.top() && last.bottom() == box.bottom() &&
+                last.right() + 1 == box.left()) {
+                last.setRight(box.right());
+                continue;
+            }
+        }
+        boxes_.push_back(box);
     }
     if (scale_ == 1) {
         ShowRects(picture, boxes_.data(), boxes_.data() + boxes_.size(), part, false);

@@ -24,6 +24,33 @@ QRect ChangedTiles::Tile::Box() const {
                  QPoint(x + 15 - std::countl_zero(columns), y + 15 - std::countl_zero(rows)));
 }
 
+void ChangedTiles::Mark(const QRect& rect) {
+    const QRect inside = rect.intersected(QRect(0, 0, width_, height_));
+    if (inside.isEmpty() || all_) {
+        return;
+    }
+    // The bits of a tile's rows or columns, from `start` on, that lie in [from, to].
+    const auto within = [](int start, int from, int to) {
+        const int low = std::max(from - start, 0);
+        const int high = std::min(to - start, 15);
+        return static_cast<uint32_t>(((uint32_t{2} << high) - 1) & ~((uint32_t{1} << low) - 1));
+    };
+    const int tile = 1 << kTileShift;
+    const int firstRow = inside.top() >> kTileShift;
+    const int lastRow = inside.bottom() >> kTileShift;
+    const int firstColumn = inside.left() >> kTileShift;
+    const int lastColumn = inside.right() >> kTileShift;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const uint32_t rows = within(row * tile, inside.top(), inside.bottom());
+        uint64_t* words = &tiles_[static_cast<size_t>(row * words_)];
+        uint32_t* lines = &lines_[static_cast<size_t>(row * across_)];
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            words[column >> 6] |= uint64_t{1} << (column & 63);
+            lines[column] |= rows | (within(column * tile, inside.left(), inside.right()) << 16);
+        }
+    }
+}
+
 void ChangedTiles::Mark(const Pixels& pixels) {
     if (pixels.all) {
         MarkAll();

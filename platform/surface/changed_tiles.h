@@ -7,7 +7,8 @@
 
 // Which parts of a picture changed since they were last taken, in tiles of 16 x 16 pixels, so
 // that a window shows again only those parts. Single pixels mark their tile, and within it their
-// row and their column; anything larger marks the whole picture.
+// row and their column; a rectangle marks each tile it reaches, and there the rows and columns it
+// covers; MarkAll the whole picture.
 class ChangedTiles {
   public:
     static constexpr int kTileShift = 4;
@@ -48,6 +49,8 @@ class ChangedTiles {
         lines_[static_cast<size_t>(row * across_ + column)] |=
             uint32_t{tile.rows} | (uint32_t{tile.columns} << 16);
     }
+    // Every pixel of the rectangle that lies inside the picture.
+    void Mark(const QRect& rect);
     // Every change another record of a picture of this size handed over; tiles outside this
     // picture are left out.
     void Mark(const Pixels& pixels);

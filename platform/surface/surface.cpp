@@ -10,9 +10,39 @@ Surface::Surface(int width, int height) {
     Resize(width, height);
 }
 
-void Surface::Own() {
-    // Whatever is painted next may reach anywhere.
-    changes_.MarkAll();
+namespace {
+// The pixels a pen of that width may colour around a segment from (x1, y1) to (x2, y2), round
+// caps included: half the width on each side, and a pixel more for the rasteriser's rounding.
+// Far-off positions and widths stay far outside the surface rather than wrap round.
+QRect PenReach(int x1, int y1, int x2, int y2, int width) {
+    const qint64 grow = qint64{width} / 2 + 1;
+    const auto clamp = [](qint64 v) {
+        return static_cast<int>(std::clamp<qint64>(v, -(qint64{1} << 30), qint64{1} << 30));
+    };
+    return QRect(
+        QPoint(clamp(qint64{std::min(x1, x2)} - grow), clamp(qint64{std::min(y1, y2)} - grow)),
+        QPoint(clamp(qint64{std::max(x1, x2)} + grow), clamp(qint64{std::max(y1, y2)} + grow)));
+}
+
+// The whole pixels a rectangle of the surface's coordinates touches; null (everything) for one
+// too far off to count in whole numbers.
+QRect PixelsOf(const QRectF& rect) {
+    const QRectF r = rect.normalized();
+    const auto sane = [](qreal v) { return v > -1.0e9 && v < 1.0e9; };
+    if (!sane(r.left()) || !sane(r.top()) || !sane(r.right()) || !sane(r.bottom())) {
+        return {};
+    }
+    return r.toAlignedRect();
+}
+}  // namespace
+
+void Surface::Own(const QRect& reach) {
+    // Only what the painting may reach counts as changed.
+    if (reach.isNull()) {
+        changes_.MarkAll();
+    } else {
+        changes_.Mark(reach);
+    }
     // Painting on an image that a copy still shares makes it copy its pixels first; the cached
     // pointer must then follow the new pixels.
     if (!image_.isNull()) {
@@ -85,7 +115,7 @@ void Surface::Dot(int x, int y, uint32_t rgb) {
         return;
     }
     // A wide dot is a filled round spot of DrawWidth pixels across.
-    Own();
+    Own(PenReach(x, y, x, y, drawWidth_));
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(QColor::fromRgb(rgb), drawWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -94,12 +124,14 @@ void Surface::Dot(int x, int y, uint32_t rgb) {
 
 void Surface::Line(float x1, float y1, float x2, float y2) {
     if (!image_.isNull()) {
-        Own();
+        const QPoint from(Round(x1), Round(y1));
+        const QPoint to(Round(x2), Round(y2));
+        Own(PenReach(from.x(), from.y(), to.x(), to.y(), drawWidth_));
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor::fromRgb(foreRgb_), drawWidth_, Qt::SolidLine, Qt::RoundCap,
                       Qt::RoundJoin));
-        p.drawLine(QPoint(Round(x1), Round(y1)), QPoint(Round(x2), Round(y2)));
+        p.drawLine(from, to);
     }
     currentX_ = x2;
     currentY_ = y2;
@@ -107,7 +139,7 @@ void Surface::Line(float x1, float y1, float x2, float y2) {
 
 void Surface::Cls() {
     if (!image_.isNull()) {
-        Own();
+        Own(QRect());
         std::fill_n(reinterpret_cast<uint32_t*>(bits_), static_cast<size_t>(stride_ / 4) * height_,
                     ToRgb(backColor_));
     }
@@ -131,14 +163,20 @@ float Surface::TextHeight(const QString& /*text*/) const {
 
 void Surface::Print(const QString& text) {
     if (!image_.isNull() && !text.isEmpty()) {
-        Own();
+        const QFontMetricsF fm(font_);
+        const QPointF baseline(currentX_, currentY_ + fm.ascent());
+        // The text's box at the font's height, and whatever its glyphs reach beyond it (a
+        // glyph of a fallback font, an overhang), with a pixel to spare for the rounding.
+        const QRectF box = QRectF(currentX_, currentY_, fm.horizontalAdvance(text), fm.height())
+                               .united(fm.boundingRect(text).translated(baseline));
+        const QRect reach = PixelsOf(box);
+        Own(reach.isNull() ? reach : reach.adjusted(-1, -1, 1, 1));
         QPainter p(&image_);
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setFont(font_);
         p.setPen(QColor::fromRgb(foreRgb_));
-        const QFontMetricsF fm(font_);
-        p.drawText(QPointF(currentX_, currentY_ + fm.ascent()), text);
+        p.drawText(baseline, text);
     }
     currentX_ = 0;
     currentY_ += TextHeight(text);
@@ -148,9 +186,11 @@ void Surface::PaintPicture(const QImage& picture, float x, float y, float width,
     if (image_.isNull() || picture.isNull()) {
         return;
     }
-    Own();
+    const QRectF target(x, y, width, height);
+    // Its rectangle on the surface in whole pixels; the record clips it to the surface.
+    Own(PixelsOf(target));
     QPainter p(&image_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRectF(x, y, width, height), picture);
+    p.drawImage(target, picture);
 }

@@ -120,7 +120,9 @@ class Surface {
     // New pixel memory of that size, holding what the old one held where both reach.
     void Remake(int width, int height);
     void Attach();
-    void Own();
+    // Before the painter draws: marks what it may reach as changed (everything for a null
+    // rectangle), and makes an image that a copy still shares copy its pixels first.
+    void Own(const QRect& reach);
 
     ImageMaker makeImage_;
     QImage image_;
