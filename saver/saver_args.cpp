@@ -39,7 +39,11 @@ Hack ReadHack(const QStringList& args, const QString& screensaverWindow) {
     if (args.isEmpty()) {
         return HackError(QStringLiteral("没有给出要绘制的窗口。"));
     }
-    const QString& option = args.first();
+    // xscreensaver 6 gives the options with two dashes ("--root"); older ones and users with one.
+    QString option = args.first();
+    if (option.startsWith(QLatin1String("--"))) {
+        option.remove(0, 1);
+    }
     Hack hack;
     if (option == QLatin1String("-root") && args.size() == 1) {
         hack.mode = Hack::Mode::Root;

@@ -8,7 +8,8 @@
 // the two readers are plain functions of the arguments, so every form is tested without a display.
 namespace saver_args {
 
-// The X11 hack, as xscreensaver and its settings start it.
+// The X11 hack, as xscreensaver and its settings start it. Each option may also come with two
+// dashes (--root), as xscreensaver 6 gives them.
 struct Hack {
     enum class Mode {
         Root,      // -root: into $XSCREENSAVER_WINDOW when it is set, else into the root window

@@ -28,6 +28,15 @@ void TstSaverArgs::hack_data() {
     const QString id = QStringLiteral("-window-id");
     QTest::newRow("-root, no XSCREENSAVER_WINDOW: the root window")
         << QStringList{root} << QString() << M::Root << quint64{0};
+    QTest::newRow("--root, as xscreensaver 6 gives it")
+        << QStringList{QStringLiteral("--root")} << QStringLiteral("0x600008") << M::Root
+        << quint64{0x600008};
+    QTest::newRow("--window-id") << QStringList{QStringLiteral("--window-id"), QStringLiteral("7")}
+                                 << QString() << M::WindowId << quint64{7};
+    QTest::newRow("--window") << QStringList{QStringLiteral("--window")} << QString() << M::Window
+                              << quint64{0};
+    QTest::newRow("---root") << QStringList{QStringLiteral("---root")} << QString() << M::Invalid
+                             << quint64{0};
     QTest::newRow("-root, decimal")
         << QStringList{root} << QStringLiteral("12582919") << M::Root << quint64{12582919};
     QTest::newRow("-root, hexadecimal")
