@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,10 @@ namespace foreign_window {
 QSize ClientSize(quintptr window);
 // The root window of the X screen; 0 where there is none.
 quintptr RootWindow();
+// Makes the other program's window the owner of this top-level window (Windows: the dialog of
+// /c:<hwnd> stays above Screen Saver Settings and goes with it); nothing where windows have no
+// owners of another program.
+void SetOwner(QWidget& window, quintptr owner);
 }  // namespace foreign_window
 
 // Follows such a window for as long as it lives: `gone` runs once it is destroyed, `resized` with

@@ -91,6 +91,8 @@ quintptr RootWindow() {
     const xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(xcb));
     return screen.rem > 0 ? screen.data->root : 0;
 }
+
+void SetOwner(QWidget&, quintptr) {}
 }  // namespace foreign_window
 
 std::unique_ptr<ForeignWatch> ForeignWatch::Create(quintptr window, Gone gone, Resized resized) {

@@ -12,6 +12,7 @@
 #include "saver/saver_args.h"
 #include "saver/saver_loop.h"
 #include "saver/saver_window.h"
+#include "saver/show_folder.h"
 #include "scene/random_source.h"
 
 namespace {
@@ -38,7 +39,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The same user's folder as the show (~/.local/share/driftmere), and so the same config.ini.
     QCoreApplication::setApplicationName(QStringLiteral("driftmere"));
-    const QString filesFolder = ChooseFilesFolder(AppPath(), UserDataFolder()).folder;
+    const QString filesFolder = ChooseFilesFolder(ShowFolder(), UserDataFolder()).folder;
 
     const double ratio = qApp->devicePixelRatio();
     quintptr parent = 0;

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/display/scene_scale.h"
@@ -72,7 +73,16 @@ void SaverWindow::EndOnInput(std::function<void()> end) {
     // Where the pointer rests when the saver starts; only a real move away from there ends it.
     start_ = QCursor::pos();
     hasStart_ = true;
+    // Moves reach the window from the view of the surface over it too.
     setMouseTracking(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setMouseTracking(true);
+    }
+    // And the pointer is looked at twenty times a second besides, whatever window the system
+    // gives its moves to.
+    auto* look = new QTimer(this);
+    connect(look, &QTimer::timeout, this, [this] { Moved(QCursor::pos()); });
+    look->start(50);
 }
 
 int SaverWindow::WindowWidthTwips() const {
