@@ -72,7 +72,8 @@ int main(int argc, char* argv[]) {
                 Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
     }
 
-    KeepLargeBlocksApart(qint64{geometry.width()} * geometry.height() * 4 * 4);
+    // Pictures of the window's size go back to the system when they are freed, as in the show.
+    KeepLargeBlocksApart(qint64{geometry.width()} * geometry.height() * 4);
     const FineTimerResolution fineTimers;
     ClockRandom random;
     SaverWindow window(geometry, parent, flags, filesFolder, random);
