@@ -1,5 +1,7 @@
-# The program as a desktop package: the system layout the Debian package is made from. The program
-# and its default files go into lib/driftmere, with a relative link bin/driftmere to it; the
+# The program as a desktop package: the system layout the Debian package is made from. The program,
+# the screensaver and their default files go into lib/driftmere, with a relative link
+# bin/driftmere to the program and one where Debian's xscreensaver looks for its hacks
+# (libexec/xscreensaver) to the screensaver, whose settings file goes with xscreensaver's own; the
 # desktop entry, the icon theme's icons, the AppStream metainfo, the copyright file and the manual
 # page go under share/. Every rule here belongs to the install component "system" and is left out
 # of a plain `cmake --install`, so the portable program folder that one lays out stays as it is.
@@ -14,7 +16,8 @@ set(DRIFTMERE_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../data)
 cmake_path(NORMAL_PATH DRIFTMERE_DATA_DIR)
 
 set(driftmere_system COMPONENT system EXCLUDE_FROM_ALL)
-install(TARGETS driftmere RUNTIME DESTINATION lib/driftmere ${driftmere_system})
+install(TARGETS driftmere driftmere_saver_program RUNTIME DESTINATION lib/driftmere
+        ${driftmere_system})
 install(FILES ${DRIFTMERE_DEFAULT_CONFIG} ${DRIFTMERE_DEFAULT_PICTURE}
         DESTINATION lib/driftmere ${driftmere_system})
 install(CODE [[
@@ -22,7 +25,14 @@ install(CODE [[
     file(MAKE_DIRECTORY "${bin}")
     message(STATUS "Installing: ${bin}/driftmere -> ../lib/driftmere/driftmere")
     file(CREATE_LINK ../lib/driftmere/driftmere "${bin}/driftmere" SYMBOLIC)
+    # The hack finds config.ini and snowtemp.bmp beside its real file, in lib/driftmere.
+    set(hacks "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver")
+    file(MAKE_DIRECTORY "${hacks}")
+    message(STATUS "Installing: ${hacks}/driftmere-saver -> ../../lib/driftmere/driftmere-saver")
+    file(CREATE_LINK ../../lib/driftmere/driftmere-saver "${hacks}/driftmere-saver" SYMBOLIC)
 ]] ${driftmere_system})
+install(FILES ${DRIFTMERE_DATA_DIR}/driftmere-saver.xml
+        DESTINATION share/xscreensaver/config ${driftmere_system})
 install(FILES ${DRIFTMERE_DATA_DIR}/${DRIFTMERE_APP_ID}.desktop
         DESTINATION share/applications ${driftmere_system})
 install(FILES ${DRIFTMERE_DATA_DIR}/${DRIFTMERE_APP_ID}.metainfo.xml

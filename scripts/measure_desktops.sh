@@ -9,13 +9,15 @@
 # held and the pointer goes round a circle 100 times a second (scripts/pen-driver: XTest on X11,
 # RFB through wayvnc on Wayland), from the end of the warm-up to the end of the row; one ending in
 # "+hover" moves the pointer the same way with no button held: what the input alone costs.
+# The row saver-1920x1080 measures the screensaver of the program folder instead
+# (driftmere-saver -root on a 1920x1080 Xvfb, over the whole screen as under xscreensaver).
 #
 # Usage: scripts/measure_desktops.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] APP_FOLDER...
 # Environment:
 #   DRIFTMERE_ROWS  the rows to measure, of: x11-1920x1080 x11-3840x2160 x11-3840x2160@2
 #                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2, and each of them
-#                   with "+draw" or "+hover" (default all of the first, and the drawing rows
-#                   at 1920x1080 and 3840x2160)
+#                   with "+draw" or "+hover"; saver-1920x1080 (default all of the first, the
+#                   drawing rows at 1920x1080 and 3840x2160, and the saver row)
 # The compositor refuses to run as root; when run as root, it and the program run as nobody.
 # Prints one table of every round, then their medians (CPU of the program and its server
 # together, and for a drawing row that over its snow-alone row); exits 2 when a row could not be
@@ -100,7 +102,8 @@ md_args() {
     done
     read -r -a md_rows <<<"${DRIFTMERE_ROWS:-x11-1920x1080 x11-3840x2160 x11-3840x2160@2 wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2}"
     [ -n "${DRIFTMERE_ROWS:-}" ] ||
-        md_rows+=(x11-1920x1080+draw x11-3840x2160+draw wayland-1920x1080+draw wayland-3840x2160+draw)
+        md_rows+=(x11-1920x1080+draw x11-3840x2160+draw wayland-1920x1080+draw wayland-3840x2160+draw
+                 saver-1920x1080)
 }
 
 # One row on X11: runs itself on a private Xvfb of the size (see --on-xvfb below).
@@ -123,6 +126,35 @@ md_on_xvfb() {
     md_pids+=("$dm_pid")
     md_measure "$dm_pid" "$log" "$DRIFTMERE_XVFB_PID" "$dm_launch_ms"
     dm_stop "$dm_pid"
+    rm -rf -- "$folder"
+}
+
+# The screensaver's row: the hack of the program folder on a private Xvfb of the size, drawing
+# over the whole screen (see --saver-on-xvfb below).
+md_saver() {
+    local app=$1 size=$2
+    "$dm_root/tests/support/with_xvfb.sh" "$size" \
+        "$BASH" "${BASH_SOURCE[0]}" --saver-on-xvfb "$app" "$md_seconds" "$md_warmup"
+}
+
+md_saver_on_xvfb() {
+    local app=$1 folder log runtime launch pid
+    md_seconds=$2 md_warmup=$3
+    if ! [ -x "$app/driftmere-saver" ]; then
+        echo "measure_desktops: no driftmere-saver in $app" >&2
+        return 1
+    fi
+    folder=$(dm_stage_folder "$app") && cp "$app/driftmere-saver" "$folder/" || return 1
+    log="$folder/run.log"
+    runtime="$log.runtime"
+    mkdir -p "$runtime" && chmod 700 "$runtime" || return 1
+    launch=$(dm_now_ms)
+    DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 XDG_RUNTIME_DIR="$runtime" \
+        "$folder/driftmere-saver" -root 2>"$log" &
+    pid=$!
+    md_pids+=("$pid")
+    md_measure "$pid" "$log" "$DRIFTMERE_XVFB_PID" "$launch"
+    dm_stop "$pid"
     rm -rf -- "$folder"
 }
 
@@ -209,6 +241,8 @@ md_main() {
                     "$(cut -d' ' -f1-3 /proc/loadavg)" >&2
                 if [ "$desktop" = x11 ]; then
                     figures=$(md_x11 "$app" "$size" "$scale" "$draw")
+                elif [ "$desktop" = saver ]; then
+                    figures=$(md_saver "$app" "$size")
                 else
                     figures=$(md_wayland "$app" "$size" "$scale" "$draw")
                 fi
@@ -284,6 +318,9 @@ md_medians() {
 if [ "${1:-}" = --on-xvfb ]; then
     shift
     md_on_xvfb "$@"
+elif [ "${1:-}" = --saver-on-xvfb ]; then
+    shift
+    md_saver_on_xvfb "$@"
 else
     md_main "$@"
 fi

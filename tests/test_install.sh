@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Install check: `cmake --install` lays out the program folder (driftmere, config.ini,
-# snowtemp.bmp) in a fresh prefix, keeps a user's own config.ini and snowtemp.bmp when installing
+# Install check: `cmake --install` lays out the program folder (driftmere, driftmere-saver,
+# config.ini, snowtemp.bmp) in a fresh prefix, keeps a user's own config.ini and snowtemp.bmp when installing
 # over them, and the program runs from the prefix.
 # Usage: test_install.sh CMAKE_COMMAND BUILD_DIR SOURCE_DIR
 set -u
@@ -24,9 +24,10 @@ install() { "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 
 
 check "install into a fresh prefix" install
 check "driftmere is an executable in the prefix" test -x "$prefix/driftmere"
+check "the screensaver driftmere-saver is beside it" test -x "$prefix/driftmere-saver"
 check "config.ini is the shipped one" cmp -s "$prefix/config.ini" "$source/data/config.ini"
 check "snowtemp.bmp is the shipped one" cmp -s "$prefix/snowtemp.bmp" "$source/ui/assets/snowtemp.bmp"
-check "nothing else is installed" test "$(find "$prefix" -mindepth 1 | wc -l)" -eq 3
+check "nothing else is installed" test "$(find "$prefix" -mindepth 1 | wc -l)" -eq 4
 
 # A user who edited the greeting and drew an own ground picture installs again.
 printf '[information]\r\ntext1=my own\r\ntext2=lines\r\npicdefault=2\r\n' >"$prefix/config.ini"

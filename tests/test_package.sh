@@ -5,7 +5,10 @@
 # layout is the system layout; and the unpacked /usr/bin/driftmere runs as the unprivileged user
 # nobody on the X server in $DISPLAY (tests/support/with_xvfb.sh starts one): it draws the
 # packaged greeting, keeps the user's files in ~/.local/share/driftmere (settings, snapshots, an
-# own ground picture) and leaves the program folder as packaged.
+# own ground picture) and leaves the program folder as packaged. The screensaver lies beside the
+# program, with a link where xscreensaver looks for hacks and its settings file among
+# xscreensaver's; unpacked and run as nobody through that link, it draws the user's greeting and
+# ends on SIGTERM.
 # Usage: test_package.sh SOURCE_DIR PACKAGE_BUILD_DIR DEFAULT_CONFIG DEFAULT_PICTURE APP_ID
 set -u
 source=$1
@@ -85,14 +88,36 @@ check "lintian: no error" lintian_clean
 lib="$root/usr/lib/driftmere"
 only_program_files() {
     test "$(find "$lib" -mindepth 1 -printf '%P\n' | sort | xargs)" = \
-        "config.ini driftmere snowtemp.bmp"
+        "config.ini driftmere driftmere-saver snowtemp.bmp"
 }
 check "/usr/bin/driftmere is a relative link to ../lib/driftmere/driftmere" \
     test "$(readlink "$root/usr/bin/driftmere")" = ../lib/driftmere/driftmere
 check "the link leads to the program" test -f "$root/usr/bin/driftmere" -a -x "$lib/driftmere"
-not_debuggable() { not grep -q '\.symtab' < <(readelf -S "$lib/driftmere"); }
-check "the program is stripped" not_debuggable
-check "the program folder holds the program and its two files" only_program_files
+not_debuggable() { not grep -q '\.symtab' < <(readelf -S "$1"); }
+check "the program is stripped" not_debuggable "$lib/driftmere"
+check "the screensaver is stripped" not_debuggable "$lib/driftmere-saver"
+hack="$root/usr/libexec/xscreensaver/driftmere-saver"
+check "/usr/libexec/xscreensaver/driftmere-saver is a relative link to the screensaver" \
+    test "$(readlink "$hack")" = ../../lib/driftmere/driftmere-saver
+check "the link leads to the screensaver" test -f "$hack" -a -x "$lib/driftmere-saver"
+hack_xml="$root/usr/share/xscreensaver/config/driftmere-saver.xml"
+check "xscreensaver's settings file is the shipped one" \
+    cmp -s "$hack_xml" "$source/data/driftmere-saver.xml"
+hack_settings() {
+    python3 - "$hack_xml" <<'PY'
+import sys
+import xml.etree.ElementTree as tree
+saver = tree.parse(sys.argv[1]).getroot()
+command = saver.find("command")
+description = saver.find("_description")
+sys.exit(0 if saver.tag == "screensaver" and saver.get("name") == "driftmere-saver"
+         and saver.get("_label") and command is not None and command.get("arg") == "-root"
+         and description is not None and description.text.strip() else 1)
+PY
+}
+check "the settings file names the hack, -root and a description" hack_settings
+check "the program folder holds the program, the screensaver and their two files" \
+    only_program_files
 check "config.ini is the shipped one" cmp -s "$lib/config.ini" "$default_config"
 check "snowtemp.bmp is the shipped one" cmp -s "$lib/snowtemp.bmp" "$default_picture"
 check "the desktop entry is the shipped one" cmp -s "$desktop" "$source/data/$app_id.desktop"
@@ -215,8 +240,34 @@ check "the user's snowtemp.bmp is painted along the bottom" \
     at_least 20000 screen_count 0 568 1024 200 ff00ff
 check "the user's snowtemp.bmp is kept" cmp -s "$user_dir/snowtemp.bmp" "$band"
 check "退出 ends it again" stop
-check "the unpacked package is as packed after both runs" verify_md5sums
-check "the program folder still holds only its three files" only_program_files
+# The hack, through xscreensaver's link, over the whole screen as xscreensaver has it (-root
+# without a window of xscreensaver's: a window of its own over the root window): the greeting the
+# user saved.
+start_hack() {
+    starts=$((starts + 1))
+    log="$work/program$starts.log"
+    # Not through the function as_nobody: $! is then the hack itself, which the signal is for.
+    setpriv --reuid=nobody --regid=nogroup --clear-groups -- env -i HOME="$home" \
+        XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+        "$hack" -root 2>"$log" &
+    pid=$!
+    wait_for 20 shown Snow
+}
+check "the unpacked hack starts as nobody" start_hack
+sleep 1.5
+check "the hack draws the user's greeting in green in the middle" \
+    at_least 300 screen_count 200 300 624 250 00ff00
+end_hack() {
+    kill -TERM "$pid" || return 1
+    wait "$pid"
+    local status=$?
+    echo "  the hack ended with status $status"
+    pid=
+    [ "$status" -eq 0 ]
+}
+check "SIGTERM ends the hack with status 0" end_hack
+check "the unpacked package is as packed after the runs" verify_md5sums
+check "the program folder still holds only its four files" only_program_files
 
 if [ "$failures" -ne 0 ]; then
     for program_log in "$work"/program*.log; do

@@ -3,17 +3,19 @@
 # portable zip and the installer from the Windows build folder, signed with a throwaway
 # certificate (support/throwaway_cert.sh) as a release is; the zip must hold exactly the folder
 # Driftmere\ with its files, the program in it its icon, version, manifest and signature, and
-# THIRD-PARTY-NOTICES.txt the notices of everything linked into it. Then, in
+# THIRD-PARTY-NOTICES.txt the notices of everything linked into it and into the screensaver
+# driftmere.scr beside it, which carries its own version and the name Windows lists it under. Then, in
 # the fresh Wine prefix of tests/support/with_wine.sh, which runs this script (and Wine as the
 # unprivileged user nobody when run as root), on its X server:
 #   - a silent install (/S) lays out Program Files\Driftmere, the Start-menu shortcut with the
-#     icon and the uninstall entry with all its values; the uninstaller it writes is signed;
+#     icon and the uninstall entry with all its values, and the screensaver in the 64-bit system
+#     folder; the uninstaller it writes is signed;
 #   - the installed program, run as Wine's user with its folder really unwritable, keeps the
 #     user's files in %APPDATA%\driftmere: the default files are copied there, and "切换画面"
 #     writes picdefault there, not into the program folder;
 #   - installing again over it keeps that folder as it is;
-#   - the registered quiet uninstall removes the program, the shortcut and the entry, and keeps
-#     that folder.
+#   - the registered quiet uninstall removes the program, the screensaver, the shortcut and the
+#     entry, and keeps that folder.
 # Usage: with_wine.sh 1024x768 test_windows_installer.sh SOURCE_DIR WINDOWS_BUILD_DIR
 set -u
 if [ -z "${DRIFTMERE_WINE:-}" ]; then
@@ -56,12 +58,13 @@ echo "ok: scripts/package-windows wrote $(basename "$zip") ($(stat -c %s "$zip")
 
 # ---- The zip -----------------------------------------------------------------------------------
 zip_listing() { unzip -Z1 "$zip" | LC_ALL=C sort | xargs; }
-check "the zip holds the folder Driftmere with exactly its six files" \
-    test "$(zip_listing)" = "Driftmere/ Driftmere/LICENSE.txt Driftmere/README.txt Driftmere/THIRD-PARTY-NOTICES.txt Driftmere/config.ini Driftmere/driftmere.exe Driftmere/snowtemp.bmp"
+check "the zip holds the folder Driftmere with exactly its seven files" \
+    test "$(zip_listing)" = "Driftmere/ Driftmere/LICENSE.txt Driftmere/README.txt Driftmere/THIRD-PARTY-NOTICES.txt Driftmere/config.ini Driftmere/driftmere.exe Driftmere/driftmere.scr Driftmere/snowtemp.bmp"
 check "the zip is intact" unzip -tqq "$zip"
 unzip -q "$zip" -d "$work/zip"
 portable="$work/zip/Driftmere"
 exe="$portable/driftmere.exe"
+scr="$portable/driftmere.scr"
 check "config.ini is the shipped one" cmp -s "$portable/config.ini" "$source/data/config.ini"
 check "snowtemp.bmp is the shipped one" cmp -s "$portable/snowtemp.bmp" "$source/ui/assets/snowtemp.bmp"
 check "LICENSE.txt has the copyright line" \
@@ -74,10 +77,12 @@ check "README.txt says that Qt is used under the LGPL-3 and where the notices ar
     grep -q "Qt under the.*(LGPL-3).*THIRD-PARTY-NOTICES\.txt" <(tr '\r\n' '  ' <"$portable/README.txt")
 qt_dir=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 notices_pass() {
-    python3 "$source/scripts/windows-notices" check --map "$build/driftmere.map" --build "$build" \
+    python3 "$source/scripts/windows-notices" check --map "$1" --build "$build" \
         --qt "$qt_dir/../../.." "$portable/THIRD-PARTY-NOTICES.txt"
 }
-check "THIRD-PARTY-NOTICES.txt has the notice of everything linked into driftmere.exe" notices_pass
+check "THIRD-PARTY-NOTICES.txt has the notice of everything linked into driftmere.exe" \
+    notices_pass "$build/driftmere.map"
+check "and of everything linked into driftmere.scr" notices_pass "$build/driftmere-saver.map"
 check "THIRD-PARTY-NOTICES.txt has Windows line ends" \
     test "$(grep -c $'\r$' "$portable/THIRD-PARTY-NOTICES.txt")" = "$(wc -l <"$portable/THIRD-PARTY-NOTICES.txt")"
 
@@ -123,6 +128,21 @@ EOF
 check "the manifest: asInvoker, per-monitor DPI v2 (per-monitor before it), Windows 10/11" \
     manifest_says
 
+# ---- The screensaver's resources ---------------------------------------------------------------
+check "driftmere.scr is signed by the signer given" signed "$scr"
+check "driftmere.scr is a windowed 64-bit program" test "$("${files[@]}" subsystem "$scr")" = 2
+"${files[@]}" icon "$scr" "$work/scr-icon.ico"
+check "it shows the program's icon" cmp -s "$work/scr-icon.ico" "$source/packaging/windows/driftmere.ico"
+"${files[@]}" version "$scr" >"$work/scr-version.txt"
+for line in "FileVersion $version.0.0" "ProductVersion=$version" "ProductName=Driftmere" \
+    "OriginalFilename=driftmere.scr"; do
+    check "its version information has $line" grep -qxF "$line" "$work/scr-version.txt"
+done
+check "string 1, the name Screen Saver Settings lists, is Driftmere 雪景" \
+    test "$("${files[@]}" string "$scr" 1)" = "Driftmere 雪景"
+check "it holds the program's manifest" \
+    cmp -s <("${files[@]}" manifest "$scr") "$source/packaging/windows/driftmere.manifest"
+
 # ---- The installer file ------------------------------------------------------------------------
 check "the installer is signed by the signer given" signed "$setup"
 check "the installer is a 64-bit program" test "$("${files[@]}" subsystem "$setup")" = 2
@@ -151,6 +171,8 @@ chmod 644 "$work/setup.exe"
 drive="$DRIFTMERE_WINE_PREFIX/drive_c"
 installed="$drive/Program Files/Driftmere"
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Driftmere.lnk"
+# Where Windows lists screensavers: the 64-bit system folder (System32), not the 32-bit one.
+system_scr="$drive/windows/system32/driftmere.scr"
 appdata="$DRIFTMERE_WINE_APPDATA/driftmere"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Driftmere'
 program_files="LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt config.ini driftmere.exe snowtemp.bmp uninstall.exe"
@@ -171,6 +193,8 @@ check "Program Files\\Driftmere holds the program, its files and the uninstaller
 for file in LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt config.ini driftmere.exe snowtemp.bmp; do
     check "the installed $file is the zip's" cmp -s "$installed/$file" "$portable/$file"
 done
+check "the screensaver is in the 64-bit system folder, as in the zip" cmp -s "$system_scr" "$scr"
+check "and not in the 32-bit one" test ! -e "$drive/windows/syswow64/driftmere.scr"
 check "the uninstaller the installer wrote is signed by the signer given" \
     signed "$installed/uninstall.exe"
 check "the Start-menu shortcut is there, for all users" test -f "$shortcut"
@@ -243,6 +267,7 @@ copy_running() { pgrep -u "$DRIFTMERE_WINE_UID" -f 'Un\.exe' >/dev/null; }
 quiet_uninstall() { wine_run "$uninstaller" ${quiet##*\"} && wait_for 60 not copy_running; }
 check "a quiet uninstall that cannot remove the program ends" quiet_uninstall
 check "and leaves the program installed" test "$(listing "$installed")" = "$program_files"
+check "and the screensaver" test -f "$system_scr"
 registered() { entry >/dev/null; }
 check "and registered" registered
 check "and in the Start menu" test -f "$shortcut"
@@ -277,6 +302,7 @@ check "installing again leaves one copy of the program" \
 # ---- The registered quiet uninstall ------------------------------------------------------------
 check "the quiet uninstall runs and finishes" quiet_uninstall
 check "it removes the program folder" test ! -e "$installed"
+check "it removes the screensaver" test ! -e "$system_scr"
 check "it removes the Start-menu shortcut" test ! -e "$shortcut"
 check "it removes the uninstall entry" not entry
 check "it keeps %APPDATA%\\driftmere as it was" user_files_kept

@@ -10,7 +10,7 @@
 # after it; each unit test then runs under Wine (tests/support/with_wine.sh), and
 # tst_windows_program drives the real driftmere.exe under Wine on a private X server.
 set(driftmere_windows_unit_tests tst_private_profile tst_cini_file tst_ini_config_keys
-    tst_picture_loader tst_snowfall tst_gdi_presentation)
+    tst_picture_loader tst_snowfall tst_gdi_presentation tst_saver_args)
 
 if(WIN32)
     foreach(name IN LISTS driftmere_windows_unit_tests)
@@ -21,6 +21,7 @@ if(WIN32)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     endforeach()
     target_sources(tst_gdi_presentation PRIVATE support/direct_presentation_checks.h)
+    target_link_libraries(tst_saver_args PRIVATE driftmere_saver)
     # For tst_windows_presentation: has the program's window paint all of itself again.
     add_executable(repaint_window support/repaint_window.cpp)
     target_link_libraries(repaint_window PRIVATE user32)
@@ -29,6 +30,10 @@ if(WIN32)
     add_executable(pen_canvas support/pen_canvas.cpp)
     target_link_libraries(pen_canvas PRIVATE driftmere_ui)
     set_target_properties(pen_canvas PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # For tst_windows_saver: the window a preview lies in, as Screen Saver Settings has it.
+    add_executable(preview_host support/preview_host.cpp)
+    target_link_libraries(preview_host PRIVATE user32 gdi32)
+    set_target_properties(preview_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     return()
 endif()
 
@@ -106,3 +111,14 @@ add_test(NAME windows_program_imports
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/windows_imports.sh
                  ${DRIFTMERE_WINDOWS_BUILD}/app/driftmere.exe)
 set_tests_properties(windows_program_imports PROPERTIES FIXTURES_REQUIRED windows_build)
+
+# The screensaver, driftmere.scr, under Wine: /s over the whole screen, /p inside a window of
+# another program (tests/support/preview_host.cpp), /c and the rubbish it refuses.
+add_executable(tst_windows_saver tst_windows_saver.cpp)
+target_link_libraries(tst_windows_saver PRIVATE driftmere_program_harness)
+add_test(NAME tst_windows_saver
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 1024x768
+                 $<TARGET_FILE:tst_windows_saver>)
+set_tests_properties(tst_windows_saver PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 600
+    ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app;DRIFTMERE_PREVIEW_HOST=${DRIFTMERE_WINDOWS_BUILD}/tests/preview_host.exe")

@@ -2,7 +2,8 @@
 ; it with makensis, naming
 ;   VERSION   the project's version (2.9)
 ;   APP_DIR   the folder whose files are installed: driftmere.exe, config.ini, snowtemp.bmp,
-;             LICENSE.txt, THIRD-PARTY-NOTICES.txt and README.txt
+;             LICENSE.txt, THIRD-PARTY-NOTICES.txt and README.txt, and the screensaver
+;             driftmere.scr
 ;   OUTFILE   the installer to write
 ; and, to sign the uninstaller that the installer carries (the program and the installer itself
 ; are signed outside),
@@ -10,7 +11,10 @@
 ;
 ; It installs for all users into Program Files\Driftmere, which users cannot write, so the program
 ; keeps each user's files in %APPDATA%\driftmere; the installer and the uninstaller never touch
-; that folder. /S installs (and uninstalls) without asking anything.
+; that folder. The screensaver goes where Windows lists screensavers, the 64-bit system folder
+; ($SYSDIR of this 64-bit installer: System32, not SysWOW64); it finds the installed program's
+; files through the uninstall entry's InstallLocation. /S installs (and uninstalls) without asking
+; anything.
 
 Unicode true
 ; A 64-bit installer: it runs where the program runs, and writes the 64-bit registry and
@@ -34,6 +38,7 @@ RequestExecutionLevel admin
 !define PUBLISHER "The Driftmere developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Driftmere"
 !define SHORTCUT "$SMPROGRAMS\Driftmere.lnk"
+!define SCREENSAVER "$SYSDIR\driftmere.scr"
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
@@ -100,17 +105,21 @@ FunctionEnd
 !macroend
 ; Before anything is changed: an installed program that cannot be opened for writing (it runs,
 ; or the folder's rights forbid it) can be neither replaced nor removed.
-!macro STOP_UNLESS_PROGRAM_WRITABLE message
-  ${If} ${FileExists} "$INSTDIR\driftmere.exe"
+!macro STOP_UNLESS_WRITABLE file message
+  ${If} ${FileExists} "${file}"
     ClearErrors
-    FileOpen $0 "$INSTDIR\driftmere.exe" a
+    FileOpen $0 "${file}" a
     !insertmacro STOP_ON_ERROR "${message}"
     FileClose $0
   ${EndIf}
 !macroend
+!macro STOP_UNLESS_PROGRAM_WRITABLE message
+  !insertmacro STOP_UNLESS_WRITABLE "$INSTDIR\driftmere.exe" "${message}"
+!macroend
 
 Section "${PRODUCT}"
   !insertmacro STOP_UNLESS_PROGRAM_WRITABLE "无法替换 $INSTDIR\driftmere.exe。如果 ${PRODUCT} 正在运行，请先退出它，再重新安装。"
+  !insertmacro STOP_UNLESS_WRITABLE "${SCREENSAVER}" "无法替换 ${SCREENSAVER}。如果屏幕保护程序正在运行，请先结束它，再重新安装。"
   ClearErrors
   SetOutPath "$INSTDIR"
   ; The program and its default files. Each user's own copies live in %APPDATA%\driftmere and
@@ -127,6 +136,11 @@ Section "${PRODUCT}"
   File "${APP_DIR}\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   !insertmacro STOP_ON_ERROR "无法写入 $INSTDIR。如果 ${PRODUCT} 正在运行，请先退出它，再重新安装。"
+  ; The screensaver, where Screen Saver Settings lists it.
+  SetOutPath "$SYSDIR"
+  File "${APP_DIR}\driftmere.scr"
+  !insertmacro STOP_ON_ERROR "无法写入 ${SCREENSAVER}。"
+  SetOutPath "$INSTDIR"
 
   CreateShortcut "${SHORTCUT}" "$INSTDIR\driftmere.exe" "" "$INSTDIR\driftmere.exe" 0
 
@@ -147,10 +161,14 @@ SectionEnd
 Section "Uninstall"
   ; The program first: while it runs it cannot be removed, and then nothing else is.
   !define CANNOT_REMOVE "无法删除 $INSTDIR\driftmere.exe。如果 ${PRODUCT} 正在运行，请先退出它，再卸载。"
+  !define CANNOT_REMOVE_SCREENSAVER "无法删除 ${SCREENSAVER}。如果屏幕保护程序正在运行，请先结束它，再卸载。"
   !insertmacro STOP_UNLESS_PROGRAM_WRITABLE "${CANNOT_REMOVE}"
+  !insertmacro STOP_UNLESS_WRITABLE "${SCREENSAVER}" "${CANNOT_REMOVE_SCREENSAVER}"
   ClearErrors
   Delete "$INSTDIR\driftmere.exe"
   !insertmacro STOP_ON_ERROR "${CANNOT_REMOVE}"
+  Delete "${SCREENSAVER}"
+  !insertmacro STOP_ON_ERROR "${CANNOT_REMOVE_SCREENSAVER}"
   ; The installed files by name, never the whole folder: whatever else is in it stays, and the
   ; folder goes only when it is empty.
   Delete "$INSTDIR\config.ini"

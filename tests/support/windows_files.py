@@ -9,6 +9,7 @@ and shell shortcuts (.lnk).
   windows_files.py icon EXE OUT.ico     the program's first icon group, put back together as
                                         an .ico file
   windows_files.py subsystem EXE        2 for a windowed program, 3 for a console one
+  windows_files.py string EXE ID        the string with that number in the string table
   windows_files.py shortcut LNK         what a shortcut holds: "target=PATH", then those of
                                         "arguments=", "working_dir=", "icon=" and
                                         "icon_index=" it has
@@ -19,7 +20,7 @@ Exits with 1 and a reason when the file is not what the command reads or the res
 import struct
 import sys
 
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+RT_ICON, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 6, 14, 16, 24
 
 
 class Failure(Exception):
@@ -207,6 +208,21 @@ def shortcut_lines(path):
     return lines
 
 
+def string(pe, number):
+    """String `number` of the string table: block number // 16 + 1 holds sixteen strings, each a
+    16-bit length and that many UTF-16 units."""
+    data = pe.find(RT_STRING, number // 16 + 1)
+    at = 0
+    for index in range(16):
+        (count,) = struct.unpack_from("<H", data, at)
+        if index == number % 16:
+            if count == 0:
+                raise Failure(f"no string {number}")
+            return data[at + 2:at + 2 + 2 * count].decode("utf-16-le")
+        at += 2 + 2 * count
+    raise Failure(f"no string {number}")
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -228,6 +244,8 @@ def main(argv):
             f.write(icon_file(pe))
     elif command == "subsystem":
         print(pe.subsystem)
+    elif command == "string" and len(argv) == 4:
+        print(string(pe, int(argv[3])))
     else:
         print(__doc__, file=sys.stderr)
         return 2

@@ -1,0 +1,4 @@
+#include "saver/end_signal.h"
+
+// Windows ends a screensaver through its windows, not with signals.
+void EndOnTerminationSignals(std::function<void()>) {}
