@@ -7,6 +7,7 @@
 #include "platform/desktop/timer_resolution.h"
 #include "platform/display/title_bars.h"
 #include "ui/frm_main.h"
+#include "ui/screen_shows.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -29,8 +30,11 @@ int main(int argc, char* argv[]) {
     std::optional<CompositorTitleBars> titleBars;
     titleBars.emplace();
     FrmMain frmMain;
+    // Every other screen of the desktop gets a show of its own, in the main window's loop.
+    ScreenShows otherScreens(frmMain);
     frmMain.Load();
     frmMain.ShowAndActivate();
+    otherScreens.Start();
     titleBars.reset();
     const int status = app.exec();
     ReleaseInstanceLock();

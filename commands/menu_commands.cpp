@@ -35,7 +35,7 @@ void MenuCommands::lblVellora_Click() {
 }
 
 void MenuCommands::lblSave_Click() {
-    SaveSnapshot(port_.Window(), port_.picTemp(), FilesFolder());
+    SaveSnapshot(port_.Window(), port_.ShowWindows(), port_.picTemp(), FilesFolder());
 }
 
 void MenuCommands::lblSet_Click() {
@@ -65,17 +65,35 @@ QString SnapshotFileName(const QString& folder, const QDateTime& now) {
            QStringLiteral(".bmp");
 }
 
-QImage CaptureForSnapshot(QWidget* window, const ScreenCapture& desktop) {
+QImage CaptureForSnapshot(const QList<QWidget*>& windows, const ScreenCapture& desktop) {
     const QImage screen = desktop();
-    if (!screen.isNull() || window == nullptr) {
+    if (!screen.isNull() || windows.isEmpty()) {
         return screen;
     }
-    return mod_Capture::GrabOwnWindow(window);
+    return mod_Capture::GrabOwnWindows(windows);
+}
+
+QImage CaptureForSnapshot(QWidget* window, const ScreenCapture& desktop) {
+    return CaptureForSnapshot(window != nullptr ? QList<QWidget*>{window} : QList<QWidget*>{},
+                              desktop);
 }
 
 void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder) {
     SaveSnapshot(window, picTemp, folder, QDateTime::currentDateTime(),
                  [window] { return CaptureForSnapshot(window); });
+}
+
+void SaveSnapshot(QWidget* window, const QList<QWidget*>& windows, PictureBox& picTemp,
+                  const QString& folder) {
+    // Frames may still wait to be shown on the other screens too; put them on the screen before
+    // the screens are read.
+    for (QWidget* other : windows) {
+        if (other != window) {
+            other->repaint();
+        }
+    }
+    SaveSnapshot(window, picTemp, folder, QDateTime::currentDateTime(),
+                 [&windows] { return CaptureForSnapshot(windows); });
 }
 
 void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, const QDateTime& now,

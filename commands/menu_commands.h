@@ -47,17 +47,23 @@ void OpenProductPage();
 void OpenBrowserPage();
 
 using ScreenCapture = std::function<QImage()>;
-// The picture of a snapshot: the whole screen as it is shown, where the desktop can be read back.
-// Where it cannot (a Wayland desktop gives no program a picture of the screen), the program's own
-// window as it stands on the screen: the surface with the menu bar and its labels, at the
-// window's size in screen pixels. Which of the two is found by trying the desktop first.
+// The picture of a snapshot: the whole desktop as its screens show it, where the desktop can be
+// read back. Where it cannot (a Wayland desktop gives no program a picture of the screen), the
+// program's own windows as they stand on their screens, put together as the screens lie (one
+// window: that window): the surface with the menu bar and its labels, at the window's size in
+// screen pixels. Which of the two is found by trying the desktop first.
+QImage CaptureForSnapshot(const QList<QWidget*>& windows,
+                          const ScreenCapture& desktop = &mod_Capture::GrabDesktop);
 QImage CaptureForSnapshot(QWidget* window,
                           const ScreenCapture& desktop = &mod_Capture::GrabDesktop);
 
-// Captures the screen (see CaptureForSnapshot) into picTemp, saves it as a BMP in the given
+// Captures the screens (see CaptureForSnapshot) into picTemp, saves it as a BMP in the given
 // folder (the folder of the program's own files) and tells the user where it went, or why it
-// could not be saved.
+// could not be saved. window: the main window, which owns the message box; windows: every window
+// of the show.
 void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder);
+void SaveSnapshot(QWidget* window, const QList<QWidget*>& windows, PictureBox& picTemp,
+                  const QString& folder);
 // The same with the moment that names the file, and the capture, given.
 void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, const QDateTime& now,
                   const ScreenCapture& capture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class PictureBox;
@@ -13,6 +14,8 @@ class MenuPort {
 
     // The main window: owner of the message boxes, and what the screen shows of the show.
     virtual QWidget* Window() = 0;
+    // Every window of the show, one on each screen, the main window first.
+    virtual QList<QWidget*> ShowWindows() { return {Window()}; }
     // The hidden picture box that holds the last snapshot.
     virtual PictureBox& picTemp() = 0;
     // The clock label's caption.

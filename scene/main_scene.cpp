@@ -27,6 +27,14 @@ void MainScene::Form_Load() {
     surface_.SetScaleMode(kPixelScale);
     surface_.SetDrawWidth(1);
     surface_.SetBackColor(0);
+    SeedFlakes();
+    Running = true;
+    port_.SetTimer1Enabled(true);
+    Snow_Module::IniPath = port_.FilesFolder() + QStringLiteral("/config.ini");
+    InitScreen();
+}
+
+void MainScene::SeedFlakes() {
     for (int i = 0; i < kFlakeCount; ++i) {
         Flake& f = FlakeAt(i);
         // Two numbers per flake, x first; both sizes are read afresh for each flake.
@@ -34,19 +42,13 @@ void MainScene::Form_Load() {
         f.X = Floor16(rx * surface_.ScaleWidth());
         const double ry = random_.Rnd();
         f.Y = Floor16(ry * surface_.ScaleHeight());
+        f.OldX = 0;
+        f.OldY = 0;
+        f.Stall = 0;
     }
-    Running = true;
-    port_.SetTimer1Enabled(true);
-    Snow_Module::IniPath = port_.FilesFolder() + QStringLiteral("/config.ini");
-    InitScreen();
 }
 
-void MainScene::InitScreen() {
-    CINIFile ini;
-    ini.setINIFileName(Snow_Module::IniPath);
-    const QString first = ini.GetIniKey(config::kSection, config::kText1);
-    const QString second = ini.GetIniKey(config::kSection, config::kText2);
-
+void MainScene::PrintGreeting(const QString& first, const QString& second) {
     surface_.SetForeColor(kGreen);
     surface_.SetCurrentX(surface_.ScaleWidth() / 2 - surface_.TextWidth(first) / 2);
     surface_.SetCurrentY(surface_.ScaleHeight() / 2 - surface_.TextHeight(first) / 2 - 5);
@@ -55,6 +57,31 @@ void MainScene::InitScreen() {
     surface_.SetCurrentY(surface_.ScaleHeight() / 2 + surface_.TextHeight(second) + 2);
     surface_.Print(second);
     surface_.SetForeColor(kWhite);
+}
+
+void MainScene::StartAgain(bool greeting) {
+    surface_.SetScaleMode(kPixelScale);
+    surface_.SetDrawWidth(1);
+    surface_.SetBackColor(0);
+    surface_.Cls();
+    SeedFlakes();
+    PenDown = false;
+    surface_.SetForeColor(kWhite);
+    if (greeting) {
+        CINIFile ini;
+        ini.setINIFileName(Snow_Module::IniPath);
+        PrintGreeting(ini.GetIniKey(config::kSection, config::kText1),
+                      ini.GetIniKey(config::kSection, config::kText2));
+    }
+    PaintGroundPicture();
+}
+
+void MainScene::InitScreen() {
+    CINIFile ini;
+    ini.setINIFileName(Snow_Module::IniPath);
+    const QString first = ini.GetIniKey(config::kSection, config::kText1);
+    const QString second = ini.GetIniKey(config::kSection, config::kText2);
+    PrintGreeting(first, second);
 
     port_.Maximize();
 
@@ -70,10 +97,7 @@ void MainScene::InitScreen() {
         }
     }
 
-    port_.SetMenuTop(0);
-    port_.SetMenuWidth(port_.WindowWidthTwips());
-    port_.SetInfoLeft(port_.MenuWidth() - port_.InfoWidth());
-    port_.SetVelloraLeft(port_.InfoLeft() - port_.VelloraWidth() - kRightLabelGap);
+    LayOutMenuBar();
 
     QImage picture;
     QString error;
@@ -82,6 +106,13 @@ void MainScene::InitScreen() {
     } else {
         port_.ReportFailure(error);
     }
+}
+
+void MainScene::LayOutMenuBar() {
+    port_.SetMenuTop(0);
+    port_.SetMenuWidth(port_.WindowWidthTwips());
+    port_.SetInfoLeft(port_.MenuWidth() - port_.InfoWidth());
+    port_.SetVelloraLeft(port_.InfoLeft() - port_.VelloraWidth() - kRightLabelGap);
 }
 
 void MainScene::Form_Activate() {

@@ -31,6 +31,14 @@ class MainScene {
     // Timer1, sets the configuration path and sets up the scene.
     void Form_Load();
     void InitScreen();
+    // The scene as start-up leaves it, on the surface as it is now: all of it black, every flake
+    // seeded afresh, the greeting printed (greeting: the primary screen's scene) and the ground
+    // picture painted; what start-up does once for the program (the single copy, the
+    // configuration's path, the menu bar, the user's picture) is not done again. The scene of
+    // another screen starts this way, and any scene made anew at a new size or scale.
+    void StartAgain(bool greeting);
+    // The menu bar across the window's whole width, its two right-hand labels at its right end.
+    void LayOutMenuBar();
     // Paints the current ground picture along the bottom edge.
     void Form_Activate();
 
@@ -61,6 +69,10 @@ class MainScene {
     Flake& FlakeAt(int index) { return flakes_.at(static_cast<size_t>(index)); }
     void MoveFlake(Flake& f, int j);
     void PaintGroundPicture();
+    // Two numbers per flake, x first, against the surface's size.
+    void SeedFlakes();
+    // Prints the two greeting lines in green in the middle of the surface.
+    void PrintGreeting(const QString& first, const QString& second);
 
     Surface& surface_;
     RandomSource& random_;

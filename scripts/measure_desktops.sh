@@ -2,7 +2,8 @@
 # Whole-process measurement of the show on the desktops it supports, side by side: X11 (a private
 # Xvfb) and Wayland (a private headless sway with the pixman renderer; the program a native
 # Wayland client), at 1920x1080 and 3840x2160, and 3840x2160 at a scale of 2 (QT_SCALE_FACTOR=2 on
-# X11, "output * scale 2" on Wayland). Per row and program folder: the program's CPU share and its
+# X11, "output * scale 2" on Wayland), and two 1920x1080 screens side by side (two RandR monitors
+# of one Xvfb; two outputs of one sway). Per row and program folder: the program's CPU share and its
 # display server's over the same seconds (after a warm-up), the program's peak memory and its frame
 # rate. Several program folders (main's and a branch's, say) are measured row by row in turn, so
 # that both see the same load. A row ending in "+draw" measures the same while the left button is
@@ -16,8 +17,11 @@
 # Environment:
 #   DRIFTMERE_ROWS  the rows to measure, of: x11-1920x1080 x11-3840x2160 x11-3840x2160@2
 #                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2, and each of them
-#                   with "+draw" or "+hover"; saver-1920x1080 (default all of the first, the
-#                   drawing rows at 1920x1080 and 3840x2160, and the saver row)
+#                   with "+draw" or "+hover"; x11-1920x1080+1920x1080 and
+#                   wayland-1920x1080+1920x1080 (a row of several sizes joined by "+" is that
+#                   many screens side by side); saver-1920x1080 (default all of the first, the
+#                   two-screen rows, the drawing rows at 1920x1080 and 3840x2160, and the
+#                   saver row)
 # The compositor refuses to run as root; when run as root, it and the program run as nobody.
 # Prints one table of every round, then their medians (CPU of the program and its server
 # together, and for a drawing row that over its snow-alone row); exits 2 when a row could not be
@@ -100,7 +104,7 @@ md_args() {
         fi
         md_apps+=("$app")
     done
-    read -r -a md_rows <<<"${DRIFTMERE_ROWS:-x11-1920x1080 x11-3840x2160 x11-3840x2160@2 wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2}"
+    read -r -a md_rows <<<"${DRIFTMERE_ROWS:-x11-1920x1080 x11-3840x2160 x11-3840x2160@2 wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2 x11-1920x1080+1920x1080 wayland-1920x1080+1920x1080}"
     [ -n "${DRIFTMERE_ROWS:-}" ] ||
         md_rows+=(x11-1920x1080+draw x11-3840x2160+draw wayland-1920x1080+draw wayland-3840x2160+draw
                  saver-1920x1080)
@@ -109,7 +113,7 @@ md_args() {
 # One row on X11: runs itself on a private Xvfb of the size (see --on-xvfb below).
 md_x11() {
     local app=$1 size=$2 scale=$3 draw=$4
-    "$dm_root/tests/support/with_xvfb.sh" "$size" \
+    "$dm_root/tests/support/with_xvfb.sh" "${size//+/,}" \
         "$BASH" "${BASH_SOURCE[0]}" --on-xvfb "$app" "$scale" "$md_seconds" "$md_warmup" \
         "$draw" "$size"
 }
@@ -158,6 +162,30 @@ md_saver_on_xvfb() {
     rm -rf -- "$folder"
 }
 
+# The outputs after the first of a row of several screens ("W1xH1+W2xH2..."), added to the running
+# sway (runtime folder $1) to the right of each other.
+md_wayland_more_outputs() {
+    local runtime=$1 sizes=$2 left scale=$3 size name i
+    local -a all
+    IFS=+ read -r -a all <<<"$sizes"
+    left=$((${all[0]%x*} / scale))
+    for size in "${all[@]:1}"; do
+        env -i PATH="$PATH" XDG_RUNTIME_DIR="$runtime" SWAYSOCK="$runtime/sway.sock" \
+            "${md_nobody[@]}" swaymsg create_output >/dev/null || return 1
+        for i in $(seq 50); do
+            name=$(env -i PATH="$PATH" XDG_RUNTIME_DIR="$runtime" SWAYSOCK="$runtime/sway.sock" \
+                "${md_nobody[@]}" swaymsg -t get_outputs -r |
+                sed -n 's/.*"name": "\(HEADLESS-[0-9]*\)".*/\1/p' | tail -1)
+            [ "$name" != HEADLESS-1 ] && [ -n "$name" ] && break
+            sleep 0.1
+        done
+        env -i PATH="$PATH" XDG_RUNTIME_DIR="$runtime" SWAYSOCK="$runtime/sway.sock" \
+            "${md_nobody[@]}" swaymsg output "$name" resolution "$size" position "$left" 0 \
+            scale "$scale" >/dev/null || return 1
+        left=$((left + ${size%x*} / scale))
+    done
+}
+
 # One row on Wayland: a private headless sway of that size and scale, the program on it.
 md_wayland() {
     local app=$1 size=$2 scale=$3 draw=$4 dir runtime sway socket="" folder log i vnc=""
@@ -166,7 +194,7 @@ md_wayland() {
     mkdir -m 700 "$runtime"
     [ ${#md_nobody[@]} -gt 0 ] && chown 65534:65534 "$runtime"
     cat >"$dir/sway.conf" <<EOF
-output * resolution $size position 0 0 scale $scale
+output * resolution ${size%%+*} position 0 0 scale $scale
 xwayland disable
 default_border none
 default_floating_border none
@@ -176,6 +204,7 @@ EOF
     chmod 644 "$dir/sway.conf"
     env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
         WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        SWAYSOCK="$runtime/sway.sock" \
         "${md_nobody[@]}" sway -c "$dir/sway.conf" >"$dir/sway.log" 2>&1 &
     sway=$!
     md_pids+=("$sway")
@@ -187,6 +216,11 @@ EOF
     done
     if [ -z "$socket" ]; then
         echo "measure_desktops: sway did not start: $(tail -3 "$dir/sway.log")" >&2
+        dm_stop "$sway"
+        return 1
+    fi
+    if [[ $size == *+* ]] && ! md_wayland_more_outputs "$runtime" "$size" "$scale"; then
+        echo "measure_desktops: could not add the outputs of $size" >&2
         dm_stop "$sway"
         return 1
     fi
@@ -224,7 +258,7 @@ md_main() {
     local row round app desktop size scale figures draw
     echo "measure_desktops: ${#md_apps[@]} program folder(s), ${md_warmup} s warm-up," \
         "${md_seconds} s measured, $md_rounds round(s), $(nproc) cores"
-    local format='%-22s %-5s %9s %9s %9s %7s  %s\n'
+    local format='%-30s %-5s %9s %9s %9s %7s  %s\n'
     declare -A results
     for ((round = 1; round <= md_rounds; round++)); do
         for row in "${md_rows[@]}"; do

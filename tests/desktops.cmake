@@ -26,3 +26,9 @@ driftmere_add_program_test(tst_x11_two_screens SIZE 1024x768,1280x1024 WINDOW_MA
 driftmere_add_program_test(tst_x11_scales SIZE 1920x1080 SOURCES tst_x11_scales.cpp
     support/scale_checks.h)
 set_tests_properties(tst_x11_scales PROPERTIES TIMEOUT 600)
+
+# Several outputs of a headless Wayland desktop: a show on each, outputs added and taken away and
+# a change of scale while the show runs.
+driftmere_add_program_test(tst_wayland_screens SIZE offscreen
+    SOURCES tst_wayland_screens.cpp support/wayland_session.cpp support/wayland_session.h
+            support/rfb_client.cpp support/rfb_client.h support/scale_checks.h)

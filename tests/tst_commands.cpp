@@ -115,6 +115,8 @@ class TstCommands : public QObject {
     void failedSnapshotShowsAnErrorOnly();
     void snapshotIsTheWindowWhereTheScreenCannotBeRead();
     void snapshotKeepsNoPictureButPicTemps();
+    void desktopOfSeveralScreens_data();
+    void desktopOfSeveralScreens();
 };
 
 void TstCommands::snapshotFileName_data() {
@@ -407,6 +409,83 @@ void TstCommands::snapshotKeepsNoPictureButPicTemps() {
     for (const uchar* pixels : captured) {
         delete[] pixels;
     }
+}
+
+namespace {
+// A screen's picture: its pixels' colour, and its own first and last pixel marked.
+QImage ScreenPictureOf(QSize size, QRgb color) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(color);
+    picture.setPixel(0, 0, qRgb(1, 2, 3));
+    picture.setPixel(size.width() - 1, size.height() - 1, qRgb(4, 5, 6));
+    return picture;
+}
+}  // namespace
+
+void TstCommands::desktopOfSeveralScreens_data() {
+    QTest::addColumn<QList<QRect>>("places");
+    QTest::addColumn<QList<QSize>>("sizes");  // each picture's size, in its own pixels
+    QTest::addColumn<QSize>("whole");
+    QTest::addColumn<QList<QRect>>("shown");  // where each screen lies in the whole
+    QTest::newRow("side by side, of other heights")
+        << QList<QRect>{{0, 0, 1024, 768}, {1024, 0, 800, 600}}
+        << QList<QSize>{{1024, 768}, {800, 600}} << QSize(1824, 768)
+        << QList<QRect>{{0, 0, 1024, 768}, {1024, 0, 800, 600}};
+    QTest::newRow("the second one left of and above the first")
+        << QList<QRect>{{0, 0, 640, 480}, {-320, -100, 320, 200}}
+        << QList<QSize>{{640, 480}, {320, 200}} << QSize(960, 580)
+        << QList<QRect>{{320, 100, 640, 480}, {0, 0, 320, 200}};
+    QTest::newRow("a gap between them") << QList<QRect>{{0, 0, 100, 100}, {300, 50, 100, 100}}
+                                        << QList<QSize>{{100, 100}, {100, 100}} << QSize(400, 150)
+                                        << QList<QRect>{{0, 0, 100, 100}, {300, 50, 100, 100}};
+    // Wayland: places in the desktop's own pixels, the first screen at a scale of 2.
+    QTest::newRow("the first at twice the density")
+        << QList<QRect>{{0, 0, 640, 360}, {640, 0, 1024, 768}}
+        << QList<QSize>{{1280, 720}, {1024, 768}} << QSize(3328, 1536)
+        << QList<QRect>{{0, 0, 1280, 720}, {1280, 0, 2048, 1536}};
+    // 1920x1080 at 175 %: Qt rounds the place to 1097x617.
+    QTest::newRow("a place rounded at 175 %")
+        << QList<QRect>{{0, 0, 1097, 617}, {1097, 0, 1097, 617}}
+        << QList<QSize>{{1920, 1080}, {1920, 1080}} << QSize(3840, 1080)
+        << QList<QRect>{{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}};
+}
+
+// Every screen's picture lies where its screen lies, the densest screen's pixels as they are and
+// the others' enlarged, and everything else is black.
+void TstCommands::desktopOfSeveralScreens() {
+    QFETCH(QList<QRect>, places);
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QSize, whole);
+    QFETCH(QList<QRect>, shown);
+    const QList<QRgb> colors{qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    QList<mod_Capture::ScreenPicture> screens;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        screens.append({ScreenPictureOf(sizes[i], colors[i]), places[i]});
+    }
+    const QImage desktop = mod_Capture::ComposeDesktop(screens);
+    QCOMPARE(desktop.size(), whole);
+    QRegion screensRegion;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QRect r = shown[i];
+        screensRegion += r;
+        if (r.size() == sizes[i]) {
+            QCOMPARE(desktop.pixel(r.topLeft()), qRgb(1, 2, 3));
+            QCOMPARE(desktop.pixel(r.bottomRight()), qRgb(4, 5, 6));
+        }
+        QCOMPARE(desktop.pixel(r.center()), colors[i]);
+        QCOMPARE(desktop.pixel(r.topRight()), colors[i]);
+        QCOMPARE(desktop.pixel(r.bottomLeft()), colors[i]);
+    }
+    const QRegion outside = QRegion(desktop.rect()) - screensRegion;
+    int lit = 0;
+    for (const QRect& r : outside) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                lit += (desktop.pixel(x, y) & 0xffffffu) != 0 ? 1 : 0;
+            }
+        }
+    }
+    QCOMPARE(lit, 0);
 }
 
 QTEST_MAIN(TstCommands)

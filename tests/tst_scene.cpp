@@ -87,6 +87,8 @@ class TstScene : public QObject {
     void threeSwitchesCycleAndRemember();
     void switchWithUnwritableConfigStillSwitches();
     void clearLeavesAllBlack();
+    void startAgainIsStartUpOnTheNewSize_data();
+    void startAgainIsStartUpOnTheNewSize();
 };
 
 void TstScene::greetingIsCentredGreen() {
@@ -298,6 +300,68 @@ void TstScene::clearLeavesAllBlack() {
     QImage expected(1024, 768, QImage::Format_RGB32);
     expected.fill(Qt::black);
     QCOMPARE(f.surface.image(), expected);
+}
+
+void TstScene::startAgainIsStartUpOnTheNewSize_data() {
+    QTest::addColumn<bool>("greeting");
+    QTest::newRow("the primary screen's scene") << true;
+    QTest::newRow("another screen's scene") << false;
+}
+
+// A scene made anew (on another screen, or at a new size or scale) is what start-up leaves: the
+// surface black but for the greeting (the primary screen's alone) and the ground picture, every
+// flake seeded afresh on the new size, the pen up; nothing is reported or written again.
+void TstScene::startAgainIsStartUpOnTheNewSize() {
+    QFETCH(bool, greeting);
+    Fixture f;
+    WriteConfig(f.dir.path(), "[information]\r\ntext1=" + Gbk(QStringLiteral("圣诞快乐")) +
+                                  "\r\ntext2=" + Gbk(QStringLiteral("新年快乐")) +
+                                  "\r\npicdefault=2\r\n");
+    f.scene.Form_Load();
+    f.port.failures.clear();  // start-up's own: no snowtemp.bmp here
+    const QByteArray config = ReadConfig(f.dir.path());
+    // Snow, strokes and flakes of the old size.
+    f.scene.Form_MouseDown(5, 5);
+    f.scene.Form_MouseMove(100, 100);
+    for (int frame = 0; frame < 20; ++frame) {
+        f.scene.Frame();
+    }
+    f.flakes[7].Stall = 4;
+
+    f.surface.Resize(640, 360);
+    f.random.Push(0.25);  // the first flake's column
+    f.random.Push(0.75);  // ... and row
+    f.scene.StartAgain(greeting);
+
+    QCOMPARE(f.scene.PenDown, false);
+    QCOMPARE(f.surface.ForeColor(), 16777215);
+    QCOMPARE(f.surface.DrawWidth(), 1);
+    QCOMPARE(f.flakes[0].X, 160);
+    QCOMPARE(f.flakes[0].Y, 270);
+    for (const Flake& flake : f.flakes) {
+        QVERIFY(flake.X >= 0 && flake.X < 640 && flake.Y >= 0 && flake.Y < 360);
+        QCOMPARE(flake.OldX, 0);
+        QCOMPARE(flake.OldY, 0);
+        QCOMPARE(flake.Stall, 0);
+    }
+    // The greeting in the middle of the new size, or none; no stroke; the current ground
+    // picture (2) along the new bottom edge.
+    const QRect green = InkBox(f.surface, kGreen, QRect(0, 0, 640, 200));
+    if (greeting) {
+        QVERIFY(!green.isEmpty());
+        QVERIFY2(qAbs(green.center().x() - 320) <= 4,
+                 qPrintable(QString::number(green.center().x())));
+    } else {
+        QVERIFY(green.isEmpty());
+    }
+    QCOMPARE(f.surface.Point(3, 3), 0);
+    QCOMPARE(f.surface.Point(50, 50), 0);
+    const int top = 360 - f.port.boxes[2].Height();
+    QCOMPARE(f.surface.Point(300, top - 1), 0);
+    QCOMPARE(f.surface.Point(300, top), 255);        // the picture's red first row
+    QCOMPARE(f.surface.Point(300, 359), 255 << 16);  // its blue last row
+    QVERIFY(f.port.failures.isEmpty());
+    QCOMPARE(ReadConfig(f.dir.path()), config);
 }
 
 QTEST_MAIN(TstScene)

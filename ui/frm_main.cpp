@@ -17,16 +17,28 @@
 #include "ui/twips.h"
 
 FrmMain::FrmMain(QRect geometry, RandomSource* random)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), random_(random) {
+    QScreen* screen = QGuiApplication::primaryScreen();
     if (geometry.isEmpty()) {
-        QScreen* screen = QGuiApplication::primaryScreen();
         geometry = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     }
-    if (random == nullptr) {
+    if (random_ == nullptr) {
         ownRandom_ = std::make_unique<ClockRandom>();
-        random = ownRandom_.get();
+        random_ = ownRandom_.get();
     }
-    scene_ = std::make_unique<MainScene>(surface_, *random, *this);
+    Init(screen, geometry, Snow_Module::Flakes);
+}
+
+FrmMain::FrmMain(QScreen* screen, FrmMain& primary)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      random_(primary.random_),
+      primary_(&primary),
+      ownFlakes_(std::make_unique<FlakeTable>()) {
+    Init(screen, screen->geometry(), *ownFlakes_);
+}
+
+void FrmMain::Init(QScreen* screen, QRect geometry, FlakeTable& flakes) {
+    scene_ = std::make_unique<MainScene>(surface_, *random_, *this, flakes);
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Snow"));
@@ -35,6 +47,9 @@ FrmMain::FrmMain(QRect geometry, RandomSource* random)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFont(GreetingFont());
+    if (screen != nullptr && geometry.intersects(screen->geometry())) {
+        setScreen(screen);
+    }
     setGeometry(geometry);
 
     // The hidden picture boxes: the three ground pictures and the snapshot's.
@@ -47,11 +62,15 @@ FrmMain::FrmMain(QRect geometry, RandomSource* random)
     picTemp_ = PictureBox(twips::Rect(1620, 1200, 4935, 1155), false);
 
     BuildMenuBar();
-    presenter_ = std::make_unique<Presenter>(surface_, *this, picMenu_);
+    // The menu bar is the primary screen's alone.
+    picMenu_->setVisible(IsPrimary());
+    presenter_ = std::make_unique<Presenter>(surface_, *this, IsPrimary() ? picMenu_ : nullptr);
     // The surface covers the whole screen from the start, so the flakes are seeded and the
     // greeting is centred on the real screen, with or without a window manager. It is sized
     // once the presenter has said where its pixels live, so they are made only once.
     // On a scaled desktop its pixels are blocks of whole screen pixels (SceneScale).
+    madeForRatio_ = devicePixelRatioF();
+    madeForSize_ = geometry.size();
     const QSize surfaceSize = SceneScale::Of(*this).SurfaceSize(geometry.size());
     surface_.Resize(surfaceSize.width(), surfaceSize.height());
     surface_.SetFont(GreetingFont());
@@ -61,7 +80,9 @@ FrmMain::FrmMain(QRect geometry, RandomSource* random)
     connect(&timer1_, &QTimer::timeout, this, [this] { scene_->Timer1_Timer(); });
     timer2_.setInterval(1000);
     connect(&timer2_, &QTimer::timeout, this, [this] { commands_.Timer2_Timer(); });
-    timer2_.start();
+    if (IsPrimary()) {
+        timer2_.start();
+    }
 }
 
 FrmMain::~FrmMain() = default;
@@ -95,13 +116,23 @@ void FrmMain::BuildMenuBar() {
     lblInfo_ = AddLabel("lblInfo", QStringLiteral("Driftmere V2.9"), QRect(12915, 45, 1890, 180),
                         lightGreen, left, true, true, [&c] { c.lblInfo_Click(); });
     AddLabel("lblClear", QStringLiteral("清除屏幕"), QRect(870, 90, 1005, 285), white, centred,
-             false, true, [this, &s] { DrawThenPresent([&s] { s.lblClear_Click(); }); });
+             false, true, [this, &s] {
+                 DrawThenPresent([&s] { s.lblClear_Click(); });
+                 if (others_ != nullptr) {
+                     others_->Clear();
+                 }
+             });
     lblTime_ = AddLabel("lblTime", QStringLiteral("时间："), QRect(5715, 90, 3495, 285),
                         qRgb(255, 192, 192), left, false, false, nullptr);
     AddLabel("lblExit", QStringLiteral("退出"), QRect(135, 90, 795, 285), qRgb(255, 0, 0), centred,
              false, true, [&c] { c.lblExit_Click(); });
     AddLabel("lblChange", QStringLiteral("切换画面"), QRect(2025, 90, 1005, 285), white, centred,
-             false, true, [this, &s] { DrawThenPresent([&s] { s.lblChange_Click(); }); });
+             false, true, [this, &s] {
+                 DrawThenPresent([&s] { s.lblChange_Click(); });
+                 if (others_ != nullptr) {
+                     others_->ShowGround(s.PicIndex);
+                 }
+             });
 }
 
 template <typename Handler>
@@ -145,6 +176,16 @@ ClickLabel* FrmMain::Label(const QString& name) const {
 }
 
 void FrmMain::Load() {
+    if (!IsPrimary()) {
+        // Another screen's scene starts as the primary one's did, without what start-up does
+        // once for the program; the primary window's loop frames it.
+        Maximize();
+        scene_->Running = true;
+        scene_->PicIndex = primary_->Scene().PicIndex;
+        scene_->StartAgain(false);
+        presenter_->Request();
+        return;
+    }
     loading_ = true;
     // Default files that could not be copied into the user's folder (a full disk) are reported
     // before the scene starts without them; the next start copies them again.
@@ -174,8 +215,75 @@ void FrmMain::SetTimer1Enabled(bool enabled) {
 }
 
 void FrmMain::DoEvents() {
+    StartAgainIfMoved();
+    if (others_ != nullptr) {
+        others_->Frame();
+    }
     presenter_->Request(1000 / kFramesPerSecond);
     frameClock_.Step(scene_->Running);
+}
+
+void FrmMain::CoverScreen(QScreen* screen) {
+    if (screen == nullptr) {
+        return;
+    }
+    if (this->screen() != screen) {
+        setScreen(screen);
+    }
+    if (geometry() != screen->geometry()) {
+        setGeometry(screen->geometry());
+    }
+    Maximize();
+}
+
+bool FrmMain::StartAgainIfMoved() {
+    // Only once the window has settled on its screen: a window manager or compositor may give
+    // the new size and the new scale one after the other.
+    const QScreen* on = screen();
+    if ((size() == madeForSize_ && devicePixelRatioF() == madeForRatio_) || on == nullptr ||
+        size() != on->geometry().size()) {
+        return false;
+    }
+    // The way to the screen takes its block size when it is made: it goes first, so that the
+    // surface's new pixels are made where the new one wants them.
+    presenter_.reset();
+    presenter_ = std::make_unique<Presenter>(surface_, *this, IsPrimary() ? picMenu_ : nullptr);
+    const QSize surfaceSize = SurfaceSizeNow();
+    surface_.Resize(surfaceSize.width(), surfaceSize.height());
+    scene_->StartAgain(IsPrimary());
+    if (IsPrimary()) {
+        scene_->LayOutMenuBar();
+    }
+    presenter_->Request();
+    return true;
+}
+
+void FrmMain::OtherScreenFrame() {
+    StartAgainIfMoved();
+    scene_->Frame();
+    presenter_->Request(1000 / kFramesPerSecond);
+}
+
+void FrmMain::OtherScreenClear() {
+    DrawThenPresent([this] { scene_->lblClear_Click(); });
+}
+
+void FrmMain::OtherScreenGround(int32_t picIndex) {
+    DrawThenPresent([this, picIndex] {
+        scene_->lblClear_Click();
+        scene_->PicIndex = picIndex;
+        scene_->Form_Activate();
+    });
+}
+
+QSize FrmMain::SurfaceSizeNow() {
+    madeForSize_ = size();
+    madeForRatio_ = devicePixelRatioF();
+    // The window's device pixels as Qt's native window has them (each side rounded to the
+    // nearest), in whole blocks: the surface covers every one of them.
+    const QSize device = QSizeF(QSizeF(size()) * madeForRatio_).toSize();
+    const int block = SceneScale::For(madeForRatio_).block;
+    return QSize(device.width() / block, device.height() / block);
 }
 
 void FrmMain::paintEvent(QPaintEvent* event) {
@@ -184,6 +292,8 @@ void FrmMain::paintEvent(QPaintEvent* event) {
 
 void FrmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // What lies inside both sizes stays; a new screen or scale makes the scene start again
+    // (StartAgainIfMoved).
     const QSize surfaceSize = SceneScale::Of(*this).SurfaceSize(size());
     surface_.Resize(surfaceSize.width(), surfaceSize.height());
 }
@@ -210,6 +320,19 @@ void FrmMain::mouseReleaseEvent(QMouseEvent*) {
 void FrmMain::closeEvent(QCloseEvent* event) {
     scene_->Form_QueryUnload();
     event->accept();
+    // A close request to any window of the show ends all of it.
+    if (!IsPrimary()) {
+        primary_->close();
+    } else if (others_ != nullptr) {
+        others_->Close();
+    }
+}
+
+QList<QWidget*> FrmMain::ShowWindows() {
+    if (others_ != nullptr) {
+        return others_->Windows();
+    }
+    return {this};
 }
 
 QString FrmMain::FilesFolder() const {
@@ -261,6 +384,9 @@ int FrmMain::VelloraWidth() const {
 }
 
 PictureBox* FrmMain::picBK(int index) {
+    if (!IsPrimary()) {
+        return primary_->picBK(index);
+    }
     if (index < 0 || index >= static_cast<int>(picBK_.size())) {
         return nullptr;
     }

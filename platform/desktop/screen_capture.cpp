@@ -8,6 +8,10 @@ QSize PrimaryScreenSize() {
     return screen != nullptr ? screen->geometry().size() : QSize();
 }
 
+int ScreenCount() {
+    return static_cast<int>(QGuiApplication::screens().size());
+}
+
 QPixmap GrabWidget(QWidget* widget) {
     return widget != nullptr ? widget->grab() : QPixmap();
 }
@@ -18,4 +22,17 @@ QPixmap GrabScreen(WId window, int left, int top, int width, int height) {
         return {};
     }
     return screen->grabWindow(window, left, top, width, height);
+}
+
+QList<ScreenGrab> GrabEveryScreen() {
+    QList<ScreenGrab> grabs;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        grabs.append({screen->grabWindow(0), screen->geometry()});
+    }
+    return grabs;
+}
+
+QRect ScreenPlaceOf(const QWidget* window) {
+    const QScreen* screen = window != nullptr ? window->screen() : nullptr;
+    return screen != nullptr ? screen->geometry() : QRect();
 }

@@ -309,7 +309,8 @@ bool ProgramUnderTest::WaitForWindowGone(const QString& windowName, int msecs) {
     return false;
 }
 
-QString ProgramUnderTest::WindowId(const QString& windowName) {
+namespace {
+QStringList WindowIds(const QString& windowName) {
     QProcess search;
     search.start(
         QStringLiteral("xdotool"),
@@ -318,18 +319,14 @@ QString ProgramUnderTest::WindowId(const QString& windowName) {
     if (!search.waitForFinished(5000) || search.exitCode() != 0) {
         return {};
     }
-    return QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QRect ProgramUnderTest::WindowGeometry(const QString& windowName) {
-    const QString id = WindowId(windowName);
-    if (id.isEmpty()) {
-        return {};
-    }
+QRect GeometryOf(const QString& id) {
     // xwininfo gives the client area's place on the screen also inside a window manager's frame,
     // where xdotool counts the frame's offset twice.
     QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id.trimmed()});
     if (!info.waitForFinished(5000) || info.exitCode() != 0) {
         return {};
     }
@@ -344,6 +341,28 @@ QRect ProgramUnderTest::WindowGeometry(const QString& windowName) {
     return QRect(values.value(QStringLiteral("Absolute upper-left X")),
                  values.value(QStringLiteral("Absolute upper-left Y")),
                  values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height")));
+}
+}  // namespace
+
+QString ProgramUnderTest::WindowId(const QString& windowName) {
+    const QStringList ids = WindowIds(windowName);
+    return ids.isEmpty() ? QString() : ids.first().trimmed();
+}
+
+QRect ProgramUnderTest::WindowGeometry(const QString& windowName) {
+    const QString id = WindowId(windowName);
+    if (id.isEmpty()) {
+        return {};
+    }
+    return GeometryOf(id);
+}
+
+QList<QRect> ProgramUnderTest::WindowGeometries(const QString& windowName) {
+    QList<QRect> places;
+    for (const QString& id : WindowIds(windowName)) {
+        places.append(GeometryOf(id));
+    }
+    return places;
 }
 
 bool ProgramUnderTest::ScreenBecomes(const std::function<bool(const QImage&)>& holds, int msecs) {

@@ -82,6 +82,8 @@ class ProgramUnderTest {
     // screen, inside any frame a window manager put around it); an empty rectangle when there is
     // none.
     static QRect WindowGeometry(const QString& windowName);
+    // The places of every shown top-level window with that name, as WindowGeometry gives them.
+    static QList<QRect> WindowGeometries(const QString& windowName);
 
     // Polls the screen until the predicate holds for it or the time is up.
     static bool ScreenBecomes(const std::function<bool(const QImage&)>& holds, int msecs);

@@ -267,16 +267,105 @@ QStringList WaylandSession::ClientEnvironment() const {
             QStringLiteral("DISPLAY=")};
 }
 
-QImage WaylandSession::Screenshot() {
+QImage WaylandSession::Screenshot(const QString& output) {
     bool ok = false;
-    const QByteArray ppm =
-        RunTool(QStringLiteral("grim"),
-                {QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")}, &ok);
+    QStringList args{QStringLiteral("-t"), QStringLiteral("ppm")};
+    if (!output.isEmpty()) {
+        args << QStringLiteral("-o") << output;
+    }
+    args << QStringLiteral("-");
+    const QByteArray ppm = RunTool(QStringLiteral("grim"), args, &ok);
     QImage image;
     if (!ok || !image.loadFromData(ppm, "PPM")) {
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QList<WaylandSession::Output> WaylandSession::Outputs() {
+    bool ok = false;
+    const QByteArray json =
+        RunTool(QStringLiteral("swaymsg"),
+                {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs")}, &ok);
+    QList<Output> outputs;
+    for (const QJsonValue& value : QJsonDocument::fromJson(json).array()) {
+        const QJsonObject o = value.toObject();
+        outputs.append({o.value(QStringLiteral("name")).toString(),
+                        RectOf(o.value(QStringLiteral("rect"))),
+                        o.value(QStringLiteral("scale")).toDouble(1),
+                        o.value(QStringLiteral("active")).toBool()});
+    }
+    return outputs;
+}
+
+bool WaylandSession::Command(const QStringList& args) {
+    bool ok = false;
+    RunTool(QStringLiteral("swaymsg"), args, &ok);
+    return ok;
+}
+
+QString WaylandSession::AddOutput(QSize size, QPoint position, int scale, int msecs) {
+    QStringList before;
+    for (const Output& output : Outputs()) {
+        before << output.name;
+    }
+    if (!Command({QStringLiteral("create_output")})) {
+        return {};
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QString name;
+    while (name.isEmpty() && timer.elapsed() < msecs) {
+        for (const Output& output : Outputs()) {
+            if (!before.contains(output.name)) {
+                name = output.name;
+            }
+        }
+        QThread::msleep(50);
+    }
+    if (name.isEmpty()) {
+        error_ = QStringLiteral("no new output");
+        return {};
+    }
+    if (!Command({QStringLiteral("output"), name, QStringLiteral("resolution"),
+                  QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                  QStringLiteral("position"), QString::number(position.x()),
+                  QString::number(position.y()), QStringLiteral("scale"),
+                  QString::number(scale)})) {
+        return {};
+    }
+    const QRect wanted(position, size / scale);
+    while (timer.elapsed() < msecs) {
+        for (const Output& output : Outputs()) {
+            if (output.name == name && output.active && output.rect == wanted) {
+                return name;
+            }
+        }
+        QThread::msleep(50);
+    }
+    error_ = QStringLiteral("the new output %1 did not take its place").arg(name);
+    return {};
+}
+
+bool WaylandSession::InputOn(const QString& output, int msecs) {
+    rfb_.Disconnect();
+    if (vnc_.state() != QProcess::NotRunning) {
+        vnc_.terminate();
+        if (!vnc_.waitForFinished(3000)) {
+            vnc_.kill();
+            vnc_.waitForFinished(3000);
+        }
+    }
+    const QString vncSocket = runtime_ + QStringLiteral("/vnc-%1.sock").arg(output);
+    if (!StartTool(vnc_, QStringLiteral("wayvnc"),
+                   {QStringLiteral("-o"), output, QStringLiteral("-u"), vncSocket},
+                   QStringLiteral("wayvnc-%1.log").arg(output))) {
+        return false;
+    }
+    if (!rfb_.Connect(vncSocket, msecs)) {
+        return Fail(QStringLiteral("input: ") + rfb_.Error());
+    }
+    return true;
 }
 
 QList<WaylandSession::View> WaylandSession::Views() {

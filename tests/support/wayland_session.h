@@ -33,6 +33,14 @@ class WaylandSession {
         bool focused = false;
     };
 
+    // An output as the compositor lays it out.
+    struct Output {
+        QString name;
+        QRect rect;  // in logical pixels
+        double scale = 1;
+        bool active = false;
+    };
+
     // outputSize: in the output's pixels; scale: the output's scale, by which the compositor
     // lays out windows and takes positions in that many times fewer (logical) pixels.
     explicit WaylandSession(QSize outputSize, int scale = 1);
@@ -52,7 +60,20 @@ class WaylandSession {
     QStringList ClientEnvironment() const;
 
     // The whole output as the compositor shows it, in output pixels; a null image when grim fails.
-    QImage Screenshot();
+    // With a name, that output alone.
+    QImage Screenshot(const QString& output = {});
+    // The outputs, in the compositor's order.
+    QList<Output> Outputs();
+    // Runs swaymsg with those arguments (a command, say "output HEADLESS-1 scale 2"); false with
+    // Error() when it fails.
+    bool Command(const QStringList& args);
+    // Adds an output of that size (in its pixels) at that place in the layout (in logical
+    // pixels) and scale, and waits until the compositor shows it; its name, or empty with
+    // Error() when it did not come.
+    QString AddOutput(QSize size, QPoint position, int scale, int msecs);
+    // Input goes to that output from now on (the VNC server shows that one); false with Error()
+    // when the server does not come up on it.
+    bool InputOn(const QString& output, int msecs);
     // The windows on the output, topmost last.
     QList<View> Views();
     // The first window with that title; an empty View when there is none.
