@@ -279,11 +279,7 @@ void FrmMain::OtherScreenGround(int32_t picIndex) {
 QSize FrmMain::SurfaceSizeNow() {
     madeForSize_ = size();
     madeForRatio_ = devicePixelRatioF();
-    // The window's device pixels as Qt's native window has them (each side rounded to the
-    // nearest), in whole blocks: the surface covers every one of them.
-    const QSize device = QSizeF(QSizeF(size()) * madeForRatio_).toSize();
-    const int block = SceneScale::For(madeForRatio_).block;
-    return QSize(device.width() / block, device.height() / block);
+    return SceneScale::For(madeForRatio_).SurfaceSize(madeForSize_);
 }
 
 void FrmMain::paintEvent(QPaintEvent* event) {
