@@ -11,26 +11,29 @@ Surface::Surface(int width, int height) {
 }
 
 namespace {
+// Beyond every surface on all sides, and yet far from the limits of int.
+constexpr int kFar = 1 << 29;
+
 // The pixels a pen of that width may colour around a segment from (x1, y1) to (x2, y2), round
 // caps included: half the width on each side, and a pixel more for the rasteriser's rounding.
 // Far-off positions and widths stay far outside the surface rather than wrap round.
 QRect PenReach(int x1, int y1, int x2, int y2, int width) {
     const qint64 grow = qint64{width} / 2 + 1;
     const auto clamp = [](qint64 v) {
-        return static_cast<int>(std::clamp<qint64>(v, -(qint64{1} << 30), qint64{1} << 30));
+        return static_cast<int>(std::clamp<qint64>(v, -kFar, kFar));
     };
     return QRect(
         QPoint(clamp(qint64{std::min(x1, x2)} - grow), clamp(qint64{std::min(y1, y2)} - grow)),
         QPoint(clamp(qint64{std::max(x1, x2)} + grow), clamp(qint64{std::max(y1, y2)} + grow)));
 }
 
-// The whole pixels a rectangle of the surface's coordinates touches; null (everything) for one
-// too far off to count in whole numbers.
+// The whole pixels a rectangle of the surface's coordinates touches; for one too far off to
+// count in whole numbers, all of them.
 QRect PixelsOf(const QRectF& rect) {
     const QRectF r = rect.normalized();
-    const auto sane = [](qreal v) { return v > -1.0e9 && v < 1.0e9; };
+    const auto sane = [](qreal v) { return v > -kFar && v < kFar; };
     if (!sane(r.left()) || !sane(r.top()) || !sane(r.right()) || !sane(r.bottom())) {
-        return {};
+        return QRect(QPoint(-kFar, -kFar), QPoint(kFar, kFar));
     }
     return r.toAlignedRect();
 }
@@ -38,11 +41,7 @@ QRect PixelsOf(const QRectF& rect) {
 
 void Surface::Own(const QRect& reach) {
     // Only what the painting may reach counts as changed.
-    if (reach.isNull()) {
-        changes_.MarkAll();
-    } else {
-        changes_.Mark(reach);
-    }
+    changes_.Mark(reach);
     // Painting on an image that a copy still shares makes it copy its pixels first; the cached
     // pointer must then follow the new pixels.
     if (!image_.isNull()) {
@@ -139,6 +138,7 @@ void Surface::Line(float x1, float y1, float x2, float y2) {
 
 void Surface::Cls() {
     if (!image_.isNull()) {
+        changes_.MarkAll();
         Own(QRect());
         std::fill_n(reinterpret_cast<uint32_t*>(bits_), static_cast<size_t>(stride_ / 4) * height_,
                     ToRgb(backColor_));
@@ -169,8 +169,7 @@ void Surface::Print(const QString& text) {
         // glyph of a fallback font, an overhang), with a pixel to spare for the rounding.
         const QRectF box = QRectF(currentX_, currentY_, fm.horizontalAdvance(text), fm.height())
                                .united(fm.boundingRect(text).translated(baseline));
-        const QRect reach = PixelsOf(box);
-        Own(reach.isNull() ? reach : reach.adjusted(-1, -1, 1, 1));
+        Own(PixelsOf(box).adjusted(-1, -1, 1, 1));
         QPainter p(&image_);
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setRenderHint(QPainter::Antialiasing, false);

@@ -120,8 +120,8 @@ class Surface {
     // New pixel memory of that size, holding what the old one held where both reach.
     void Remake(int width, int height);
     void Attach();
-    // Before the painter draws: marks what it may reach as changed (everything for a null
-    // rectangle), and makes an image that a copy still shares copy its pixels first.
+    // Before the painter draws: marks what it may reach as changed, and makes an image that a
+    // copy still shares copy its pixels first.
     void Own(const QRect& reach);
 
     ImageMaker makeImage_;
