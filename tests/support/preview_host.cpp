@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     windowClass.lpszClassName = "DriftmerePreviewHost";
     RegisterClassA(&windowClass);
     HWND host = CreateWindowExA(0, windowClass.lpszClassName, "Driftmere preview host",
-                                WS_POPUP | WS_VISIBLE, 100, 100, kWidth, kHeight, nullptr, nullptr,
-                                instance, nullptr);
+                                WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, kWidth, kHeight,
+                                nullptr, nullptr, instance, nullptr);
     if (host == nullptr) {
         return 2;
     }
