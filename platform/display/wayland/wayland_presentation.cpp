@@ -10,8 +10,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/display/scene_scale.h"
 #include "platform/display/wayland/wayland_globals.h"
-#include "platform/display/whole_scale.h"
 #include "platform/surface/pixel_blocks.h"
 
 namespace {
@@ -103,8 +103,10 @@ wl_surface* SurfaceOf(QWindow* window) {
 }  // namespace
 
 std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window) {
+    // Our buffers have the window's device pixels, which the surface's pixels fill as whole
+    // blocks only at a whole scale.
     if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland") ||
-        WholeScale(window->devicePixelRatio()) == 0) {
+        !SceneScale::For(window->devicePixelRatio()).Whole()) {
         return nullptr;
     }
     auto w = std::make_unique<Wayland>();
@@ -113,7 +115,7 @@ std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window
     if (w->display == nullptr || w->surface == nullptr) {
         return nullptr;
     }
-    w->scale = WholeScale(window->devicePixelRatio());
+    w->scale = SceneScale::For(window->devicePixelRatio()).block;
     const bool answered = WaylandGlobals::Read(
         w->display,
         [&w](WaylandGlobals& globals, uint32_t name, const char* interface, uint32_t version) {
