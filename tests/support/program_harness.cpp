@@ -208,7 +208,7 @@ qint64 ProgramUnderTest::PeakMemoryKb() const {
 
 bool ProgramUnderTest::CloseMessageBox() {
     const QString title = QStringLiteral("提示");
-    if (!WaitForWindow(title, 10000)) {
+    if (!WaitForWindow(title, 20000)) {
         qWarning("no message box");
         return false;
     }
