@@ -4,20 +4,25 @@
 # runs from a folder of its own in a private Wine prefix on a private Xvfb
 # (tests/support/with_wine.sh), at 1920x1080 and 3840x2160. Per row and program: its CPU share,
 # wineserver's and the X server's over the same seconds (after a warm-up), all three together, and
-# its frame rate (from its frame reports) and how it presents, as it reports it.
+# its frame rate (from its frame reports) and how it presents, as it reports it. A row ending in
+# "+draw" measures the same while the left button is held and the pointer goes round a circle 100
+# times a second (scripts/pen-driver, through XTest), from the end of the warm-up on; the
+# reference program has no pen and sits those rows out.
 #
 # Usage: scripts/measure-windows.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] [APP_FOLDER...]
 #   APP_FOLDER  Windows program folders to measure (default: build-windows/app, as
 #               scripts/build-windows lays it out); several (before and after a change, say) are
 #               measured row by row in turn, so that all see the same load.
 # Environment:
-#   DRIFTMERE_ROWS          the sizes to measure (default "1920x1080 3840x2160")
+#   DRIFTMERE_ROWS          the sizes to measure, each also with "+draw" (default "1920x1080
+#                           3840x2160 1920x1080+draw 3840x2160+draw")
 #   DRIFTMERE_GDI_REFERENCE the reference program (default: bench/gdi_reference.exe of the first
 #                           folder's Windows build); "none" leaves it out
 #   DRIFTMERE_LOGS          a folder to keep each run's standard error in, with its frame reports
 #                           (the spread of the frames' intervals among them), as
 #                           round<N>-<row>-program<N>.log
-# Prints one table; exits 2 when a row could not be measured.
+# Prints one table of every round, then the medians of all three together (and for a drawing row
+# that over its snow-alone row); exits 2 when a row could not be measured.
 
 # shellcheck source=scripts/measure.sh
 . "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
@@ -61,6 +66,7 @@ mw_wineserver() {
 mw_inside() {
     local exe=$1 folder=$2 work status
     mw_seconds=$3 mw_warmup=$4
+    local draw=${5:-}
     work=$(mktemp -d "$DRIFTMERE_WINE_HOME/measure.XXXXXX") || return 1
     mw_pid=
     mw_measure "$exe" "$folder" "$work"
@@ -88,6 +94,13 @@ mw_measure() {
     DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 \
         "$DRIFTMERE_WINE" "$run/$(basename "$exe")" 2>"$log" &
     mw_pid=$!
+    # The pen goes down a little before the measured seconds and lifts a little after them.
+    local pen=""
+    if [ -n "$draw" ]; then
+        while [ $(($(dm_now_ms) - launch)) -lt $((mw_warmup * 1000 - 300)) ]; do sleep 0.05; done
+        "$dm_root/scripts/pen-driver" --seconds "$((mw_seconds + 1))" "$draw" >"$log.pen" 2>&1 &
+        pen=$!
+    fi
     while [ $(($(dm_now_ms) - launch)) -lt $((mw_warmup * 1000)) ]; do sleep 0.05; done
     local program
     program=$(mw_program_of "$run/$(basename "$exe")")
@@ -104,6 +117,10 @@ mw_measure() {
     t1=$(dm_now_ms)
     p1=$(dm_cpu_ticks "$program") && w1=$(dm_cpu_ticks "$wineserver") &&
         x1=$(dm_cpu_ticks "$DRIFTMERE_XVFB_PID") || return 1
+    if [ -n "$pen" ] && ! wait "$pen"; then
+        echo "measure-windows: the pen failed: $(cat "$log.pen")" >&2
+        return 1
+    fi
     dm_stop "$mw_pid"
     mw_pid=
     # A Windows program ends its lines with CR LF.
@@ -152,7 +169,7 @@ mw_main() {
         folders+=(-)
     fi
     local rows
-    read -r -a rows <<<"${DRIFTMERE_ROWS:-1920x1080 3840x2160}"
+    read -r -a rows <<<"${DRIFTMERE_ROWS:-1920x1080 3840x2160 1920x1080+draw 3840x2160+draw}"
     echo "measure-windows: ${#exes[@]} program(s), ${mw_warmup} s warm-up, ${mw_seconds} s" \
         "measured, $mw_rounds round(s), $(nproc) cores"
     declare -A results
@@ -160,12 +177,17 @@ mw_main() {
     for ((round = 1; round <= mw_rounds; round++)); do
         for row in "${rows[@]}"; do
             for i in "${!exes[@]}"; do
+                local size=${row%+draw} draw=""
+                if [ "$size" != "$row" ]; then
+                    [ "${folders[$i]}" = - ] && continue # the reference has no pen
+                    draw=$size
+                fi
                 echo "measure-windows: round $round, $row, program $((i + 1)), load average" \
                     "$(cut -d' ' -f1-3 /proc/loadavg)" >&2
                 figures=$(DRIFTMERE_LOG_AS=${DRIFTMERE_LOGS:+$DRIFTMERE_LOGS/round$round-$row-program$((i + 1)).log} \
-                    "$dm_root/tests/support/with_wine.sh" "$row" "$BASH" \
+                    "$dm_root/tests/support/with_wine.sh" "$size" "$BASH" \
                     "${BASH_SOURCE[0]}" --inside "${exes[$i]}" "${folders[$i]}" "$mw_seconds" \
-                    "$mw_warmup" | tail -n 1)
+                    "$mw_warmup" "$draw" | tail -n 1)
                 [ -n "$figures" ] || figures="- - - - - -"
                 results["$row $i"]+="$figures;"
             done
@@ -174,12 +196,13 @@ mw_main() {
     echo
     for i in "${!names[@]}"; do echo "program $((i + 1)): ${names[$i]}"; done
     echo
-    local format='%-10s %-5s %9s %11s %9s %7s %7s  %s\n'
+    local format='%-16s %-5s %9s %11s %9s %7s %7s  %s\n'
     # shellcheck disable=SC2059
     printf "$format" row prog "program" "wineserver" "X server" "all" "fps" "via"
     local failed=0 entry cpu wine x all fps via entries
     for row in "${rows[@]}"; do
         for i in "${!exes[@]}"; do
+            [ -n "${results["$row $i"]:-}" ] || continue
             IFS=';' read -r -a entries <<<"${results["$row $i"]}"
             for entry in "${entries[@]}"; do
                 read -r cpu wine x all fps via <<<"$entry"
@@ -189,7 +212,39 @@ mw_main() {
             done
         done
     done
+    mw_medians results "${#exes[@]}" "${rows[@]}"
     [ "$failed" -eq 0 ] || return 2
+}
+
+# The medians over the rounds of all three together for each row and program, and for a drawing
+# row that over its snow-alone row (when that row was measured too).
+mw_medians() {
+    local -n figures=$1
+    local count=$2 row i entry all ratio
+    shift 2
+    local -A medians
+    echo
+    echo "medians of $mw_rounds round(s), program, wineserver and X server together, in cores:"
+    printf '%-16s %-5s %9s %9s\n' row prog together "÷ alone"
+    for row in "$@"; do
+        for ((i = 0; i < count; i++)); do
+            [ -n "${figures["$row $i"]:-}" ] || continue
+            local alls=()
+            IFS=';' read -r -a entries <<<"${figures["$row $i"]}"
+            for entry in "${entries[@]}"; do
+                all=$(cut -d' ' -f4 <<<"$entry")
+                [ -n "$all" ] && [ "$all" != - ] && alls+=("$all")
+            done
+            medians["$row $i"]=$(printf '%s\n' "${alls[@]}" | grep -v '^$' | sort -g | awk '{ v[NR] = $1 }
+                END { if (NR == 0) print "-"; else printf "%.3f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+            ratio=-
+            if [[ $row == *+draw ]] && [ -n "${medians["${row%+draw} $i"]:-}" ]; then
+                ratio=$(awk -v d="${medians["$row $i"]}" -v s="${medians["${row%+draw} $i"]}" \
+                    'BEGIN { if (d == "-" || s == "-" || s <= 0) print "-"; else printf "%.2f", d / s }')
+            fi
+            printf '%-16s %-5s %9s %9s\n' "$row" "$((i + 1))" "${medians["$row $i"]}" "$ratio"
+        done
+    done
 }
 
 if [ "${1:-}" = --inside ]; then
