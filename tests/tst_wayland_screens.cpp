@@ -1,8 +1,10 @@
-// The real program as a native Wayland client of a headless compositor with several outputs: a
-// window of the show on each output, snow falling and settling on each, the menu bar on the first
-// one alone, the pen on the second, a snapshot of the whole desktop; then, while the show runs, an
-// output added (it gets its show), the first one's scale changed from 1 to 2 (its scene starts
-// again at the new size, every flake a 2x2 block); last, "退出" leaves no window.
+// The real program as a native Wayland client of a compositor with several outputs: a window of
+// the show on each output, snow falling and settling on each, the menu bar on the first one alone,
+// the pen on the second, a snapshot of the whole desktop; then, while the show runs, an output
+// added (it gets its show), the first one's scale changed from 1 to 2 (its scene starts again at
+// the new size, every flake a 2x2 block), the added output unplugged (its window goes, the others
+// go on), and the first output unplugged (the menu bar and the greeting move to the second); last,
+// "退出" leaves no window.
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -53,7 +55,10 @@ class TstWaylandScreens : public QObject {
     void penDrawsOnTheSecondOutput();
     void snapshotHoldsTheWholeDesktop();
     void outputAddedAndScaleChanged();
+    void addedOutputUnplugged();
+    void primaryOutputUnplugged();
     void exitLeavesNoWindow();
+    void cleanup() { evidence_.Settle(); }
     void cleanupTestCase();
 
   private:
@@ -65,6 +70,7 @@ class TstWaylandScreens : public QObject {
     std::unique_ptr<ProgramUnderTest> program_;
     QString first_;
     QString second_;
+    QString third_;
     Evidence evidence_;
 };
 
@@ -96,7 +102,7 @@ int TstWaylandScreens::Shows() {
 }
 
 void TstWaylandScreens::initTestCase() {
-    session_ = std::make_unique<WaylandSession>(kFirst);
+    session_ = std::make_unique<WaylandSession>(kFirst, 1, WaylandSession::Kind::Unpluggable);
     QVERIFY2(session_->Start(20000), qPrintable(session_->Error()));
     const QList<WaylandSession::Output> outputs = session_->Outputs();
     QCOMPARE(outputs.size(), 1);
@@ -238,8 +244,8 @@ void TstWaylandScreens::snapshotHoldsTheWholeDesktop() {
 void TstWaylandScreens::outputAddedAndScaleChanged() {
     // An output added while the show runs gets its show within a second (the compositor's and
     // the screenshots' own time aside).
-    const QString third =
-        session_->AddOutput(kThird, QPoint(kFirst.width() + kSecond.width(), 0), 1, 10000);
+    third_ = session_->AddOutput(kThird, QPoint(kFirst.width() + kSecond.width(), 0), 1, 10000);
+    const QString third = third_;
     QVERIFY2(!third.isEmpty(), qPrintable(session_->Error()));
     POLL_VERIFY2(Shows() == 3,
                  qPrintable(Why(QStringLiteral("no third window; outputs: ") + OutputsText())),
@@ -285,9 +291,14 @@ void TstWaylandScreens::outputAddedAndScaleChanged() {
                  qPrintable(QStringLiteral("no snow on the bottom row at a scale of 2: ") +
                             evidence_.Keep(first, QStringLiteral("bottom2"))),
                  20000);
+}
 
-    // Taking an output away is tested on X11 (tst_x11_two_screens): sway 1.7's headless
-    // outputs cannot be disabled ("Failed to commit output"). The show goes on on every output.
+void TstWaylandScreens::addedOutputUnplugged() {
+    // The added output's window goes with it; the program goes on, its show on the other two.
+    QVERIFY2(session_->RemoveOutput(third_, 10000), qPrintable(session_->Error()));
+    POLL_VERIFY2(Shows() == 2,
+                 qPrintable(Why(QStringLiteral("not two windows; outputs: ") + OutputsText())),
+                 3000);
     QCOMPARE(program_->Process().state(), QProcess::Running);
     QImage before = session_->Screenshot(second_);
     POLL_VERIFY(
@@ -297,11 +308,43 @@ void TstWaylandScreens::outputAddedAndScaleChanged() {
     POLL_VERIFY(
         ProgramUnderTest::Differences(before, session_->Screenshot(first_), before.rect()) > 20,
         10000);
+    // The first output still has its menu bar, twice as large.
+    QVERIFY2(ProgramUnderTest::CountColor(before, QRect(18, 12, 106, 38), kRed) > 80,
+             qPrintable(evidence_.Keep(before, QStringLiteral("unplugged_third"))));
+}
+
+void TstWaylandScreens::primaryOutputUnplugged() {
+    // The second output becomes the primary one: one window, on it, with the menu bar and the
+    // greeting in its middle.
+    QVERIFY2(session_->RemoveOutput(first_, 10000), qPrintable(session_->Error()));
+    POLL_VERIFY2(Shows() == 1,
+                 qPrintable(Why(QStringLiteral("not one window; outputs: ") + OutputsText())),
+                 3000);
+    QImage second;
+    QRect greeting;
+    POLL_VERIFY2(
+        (second = session_->Screenshot(second_),
+         greeting = ProgramUnderTest::ColorBounds(
+             second, QRect(QPoint(0, kMenuBarHeight), kSecond - QSize(0, kMenuBarHeight)), kGreen),
+         ProgramUnderTest::CountColor(second, QRect(9, 6, 53, 19), kRed) > 20 &&
+             !greeting.isEmpty() && std::abs(greeting.center().x() - kSecond.width() / 2) < 40 &&
+             std::abs(greeting.center().y() - kSecond.height() / 2) < 120),
+        qPrintable(Why(QStringLiteral("no menu bar or greeting on the second output: ") +
+                       OutputsText() + u' ' +
+                       evidence_.Keep(second, QStringLiteral("unplugged_first")))),
+        10000);
+    const WaylandSession::View view = session_->FindView(kShow);
+    QVERIFY(view.fullscreen);
+    QCOMPARE(view.rect.size(), kSecond);
+    // The snow goes on there.
+    POLL_VERIFY(
+        ProgramUnderTest::Differences(second, session_->Screenshot(second_), Sky(kSecond)) > 20,
+        10000);
 }
 
 void TstWaylandScreens::exitLeavesNoWindow() {
-    // At a scale of 2, "退出" lies twice as far in.
-    QVERIFY(session_->Input().Click(kExit * 2));
+    QVERIFY2(session_->InputOn(second_, 10000), qPrintable(session_->Error()));
+    QVERIFY(session_->Input().Click(kExit));
     QVERIFY2(program_->WaitForExit(10000), qPrintable(Why(QStringLiteral("still running"))));
     QCOMPARE(program_->Process().exitCode(), 0);
     QCOMPARE(Shows(), 0);

@@ -452,14 +452,18 @@ QImage ProgramUnderTest::WithoutSnow(const QImage& image) {
 }
 
 Evidence::~Evidence() {
-    if (!QTest::currentTestFailed() || pictures_.isEmpty()) {
-        return;
+    Settle();
+}
+
+void Evidence::Settle() {
+    if (QTest::currentTestFailed() && !pictures_.isEmpty()) {
+        dir_.setAutoRemove(false);
+        for (const auto& [path, picture] : pictures_) {
+            picture.save(path, "PNG");
+        }
+        qWarning("the screens this test saw are kept in %s", qPrintable(dir_.path()));
     }
-    dir_.setAutoRemove(false);
-    for (const auto& [path, picture] : pictures_) {
-        picture.save(path, "PNG");
-    }
-    qWarning("the screens this test saw are kept in %s", qPrintable(dir_.path()));
+    pictures_.clear();
 }
 
 QString Evidence::Keep(const QImage& picture, const QString& name) {

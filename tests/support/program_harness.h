@@ -125,6 +125,10 @@ class Evidence {
 
     // Notes the picture under that name and returns where it will be, for failure messages.
     QString Keep(const QImage& picture, const QString& name);
+    // Writes the pictures noted so far when the current test function failed, and forgets them.
+    // The destructor does it too; a test object that keeps one for all its functions calls it
+    // from its cleanup() slot, where the test function's result is known.
+    void Settle();
 
   private:
     QTemporaryDir dir_;

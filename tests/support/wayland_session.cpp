@@ -63,16 +63,30 @@ void CollectViews(const QJsonObject& node, QList<WaylandSession::View>& views) {
         }
     }
 }
+
+// The name of the compositor's socket in its runtime folder, which is the session's alone; empty
+// while there is none.
+QString SocketIn(const QString& runtime) {
+    const QStringList sockets = QDir(runtime).entryList({QStringLiteral("wayland-*")},
+                                                        QDir::System | QDir::Files, QDir::Name);
+    for (const QString& name : sockets) {
+        if (!name.endsWith(QStringLiteral(".lock"))) {
+            return name;
+        }
+    }
+    return {};
+}
 }  // namespace
 
-WaylandSession::WaylandSession(QSize outputSize, int scale)
-    : outputSize_(outputSize), scale_(std::max(scale, 1)) {
+WaylandSession::WaylandSession(QSize outputSize, int scale, Kind kind)
+    : outputSize_(outputSize), scale_(std::max(scale, 1)), kind_(kind) {
     // The session's user reads the configuration and enters its own folders below this one.
     QFile::setPermissions(base_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                             QFile::ExeOther);
     runtime_ = base_.filePath(QStringLiteral("runtime"));
     home_ = base_.filePath(QStringLiteral("home"));
+    hostRuntime_ = base_.filePath(QStringLiteral("host-runtime"));
 }
 
 WaylandSession::~WaylandSession() {
@@ -100,7 +114,7 @@ QStringList WaylandSession::AsSessionUser(const QString& program, const QStringL
     return command;
 }
 
-QProcessEnvironment WaylandSession::ToolEnvironment() const {
+QProcessEnvironment WaylandSession::ToolEnvironment(Of of) const {
     // Nothing from the test's own environment but the search path: no X display, no other
     // compositor.
     QProcessEnvironment env;
@@ -108,20 +122,26 @@ QProcessEnvironment WaylandSession::ToolEnvironment() const {
                qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin")));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), home_);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
-    env.insert(QStringLiteral("SWAYSOCK"), runtime_ + QStringLiteral("/sway.sock"));
-    env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
     env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
-    if (!waylandDisplay_.isEmpty()) {
+    const bool nested = of == Of::Session && kind_ == Kind::Unpluggable;
+    const QString runtime = of == Of::Host ? hostRuntime_ : runtime_;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("SWAYSOCK"), runtime + QStringLiteral("/sway.sock"));
+    env.insert(QStringLiteral("WLR_BACKENDS"),
+               nested ? QStringLiteral("wayland") : QStringLiteral("headless"));
+    if (of == Of::Session && !waylandDisplay_.isEmpty()) {
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay_);
+    } else if (nested) {
+        // The session's compositor, while it starts, is a client of the host.
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), hostDisplay_);
     }
     return env;
 }
 
 bool WaylandSession::StartTool(QProcess& process, const QString& program, const QStringList& args,
-                               const QString& logName) {
-    process.setProcessEnvironment(ToolEnvironment());
+                               const QString& logName, Of of) {
+    process.setProcessEnvironment(ToolEnvironment(of));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(base_.filePath(logName));
     process.setStandardInputFile(QProcess::nullDevice());
@@ -130,9 +150,10 @@ bool WaylandSession::StartTool(QProcess& process, const QString& program, const 
            Fail(program + QStringLiteral(" did not start"));
 }
 
-QByteArray WaylandSession::RunTool(const QString& program, const QStringList& args, bool* ok) {
+QByteArray WaylandSession::RunTool(const QString& program, const QStringList& args, bool* ok,
+                                   Of of) {
     QProcess process;
-    process.setProcessEnvironment(ToolEnvironment());
+    process.setProcessEnvironment(ToolEnvironment(of));
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral("setpriv"), AsSessionUser(program, args));
     const bool finished = process.waitForFinished(kToolTimeoutMs);
@@ -148,30 +169,69 @@ QByteArray WaylandSession::RunTool(const QString& program, const QStringList& ar
     return process.readAllStandardOutput();
 }
 
+bool WaylandSession::WriteConfig(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.flush()) {
+        return Fail(QStringLiteral("cannot write ") + path);
+    }
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    return true;
+}
+
+bool WaylandSession::StartHost(int msecs) {
+    if (!MakePrivateFolder(hostRuntime_)) {
+        return Fail(QStringLiteral("cannot lay out ") + hostRuntime_);
+    }
+    // Room for every output of the session side by side; each output's window floats at the
+    // size the session's compositor gives it, where tiling would resize it.
+    const QString config = base_.filePath(QStringLiteral("host.conf"));
+    if (!WriteConfig(config, QStringLiteral("output * resolution 4096x2048 position 0 0\n"
+                                            "xwayland disable\n"
+                                            "default_border none\n"
+                                            "default_floating_border none\n"
+                                            "floating_maximum_size -1 x -1\n"
+                                            "for_window [app_id=\"wlroots\"] floating enable\n"
+                                            "seat * hide_cursor 100\n"))) {
+        return false;
+    }
+    if (!StartTool(host_, QStringLiteral("sway"), {QStringLiteral("-c"), config},
+                   QStringLiteral("host.log"), Of::Host)) {
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (SocketIn(hostRuntime_).isEmpty()) {
+        if (host_.state() != QProcess::Running || timer.elapsed() > msecs) {
+            return Fail(QStringLiteral("the host compositor did not come up"));
+        }
+        QThread::msleep(50);
+    }
+    hostDisplay_ = hostRuntime_ + u'/' + SocketIn(hostRuntime_);
+    return true;
+}
+
 bool WaylandSession::Start(int msecs) {
     if (!base_.isValid() || !MakePrivateFolder(runtime_) || !MakePrivateFolder(home_)) {
         return Fail(QStringLiteral("cannot lay out the session's folders in ") + base_.path());
     }
-    const QString config = base_.filePath(QStringLiteral("sway.conf"));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly)) {
-            return Fail(QStringLiteral("cannot write ") + config);
-        }
-        // One output of the wanted size, no bar, no wallpaper, no borders, no X server; the
-        // pointer hides as soon as it rests, so that screenshots show the clients alone.
-        file.write(QStringLiteral("output * resolution %1x%2 position 0 0 scale %3\n"
-                                  "xwayland disable\n"
-                                  "default_border none\n"
-                                  "default_floating_border none\n"
-                                  "focus_follows_mouse no\n"
-                                  "seat * hide_cursor 100\n")
-                       .arg(outputSize_.width())
-                       .arg(outputSize_.height())
-                       .arg(scale_)
-                       .toUtf8());
+    if (kind_ == Kind::Unpluggable && !StartHost(msecs)) {
+        return false;
     }
-    QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    // One output of the wanted size, no bar, no wallpaper, no borders, no X server; the pointer
+    // hides as soon as it rests, so that screenshots show the clients alone.
+    const QString config = base_.filePath(QStringLiteral("sway.conf"));
+    if (!WriteConfig(config, QStringLiteral("output * resolution %1x%2 position 0 0 scale %3\n"
+                                            "xwayland disable\n"
+                                            "default_border none\n"
+                                            "default_floating_border none\n"
+                                            "focus_follows_mouse no\n"
+                                            "seat * hide_cursor 100\n")
+                                 .arg(outputSize_.width())
+                                 .arg(outputSize_.height())
+                                 .arg(scale_))) {
+        return false;
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -192,18 +252,10 @@ bool WaylandSession::Start(int msecs) {
                    QStringLiteral("sway.log"))) {
         return false;
     }
-    // The compositor names its socket in the runtime folder, which is ours alone.
     const bool hasSocket = waitFor(
         [this] {
-            const QStringList sockets = QDir(runtime_).entryList(
-                {QStringLiteral("wayland-*")}, QDir::System | QDir::Files, QDir::Name);
-            for (const QString& name : sockets) {
-                if (!name.endsWith(QStringLiteral(".lock"))) {
-                    waylandDisplay_ = name;
-                    return true;
-                }
-            }
-            return false;
+            waylandDisplay_ = SocketIn(runtime_);
+            return !waylandDisplay_.isEmpty();
         },
         QStringLiteral("the compositor's socket"));
     if (!hasSocket) {
@@ -225,7 +277,8 @@ bool WaylandSession::Start(int msecs) {
             return false;
         },
         QStringLiteral("an output of the wanted size"));
-    if (!hasOutput) {
+    if (!hasOutput || (kind_ == Kind::Unpluggable && !Outputs().isEmpty() &&
+                       !FitHostWindow(Outputs().constFirst().name, outputSize_))) {
         return false;
     }
 
@@ -248,7 +301,7 @@ bool WaylandSession::Start(int msecs) {
 
 void WaylandSession::Stop() {
     rfb_.Disconnect();
-    for (QProcess* process : {&vnc_, &compositor_}) {
+    for (QProcess* process : {&vnc_, &compositor_, &host_}) {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
             if (!process->waitForFinished(3000)) {
@@ -327,6 +380,9 @@ QString WaylandSession::AddOutput(QSize size, QPoint position, int scale, int ms
         error_ = QStringLiteral("no new output");
         return {};
     }
+    if (kind_ == Kind::Unpluggable && !FitHostWindow(name, size)) {
+        return {};
+    }
     if (!Command({QStringLiteral("output"), name, QStringLiteral("resolution"),
                   QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
                   QStringLiteral("position"), QString::number(position.x()),
@@ -347,6 +403,45 @@ QString WaylandSession::AddOutput(QSize size, QPoint position, int scale, int ms
     return {};
 }
 
+bool WaylandSession::FitHostWindow(const QString& output, QSize size) {
+    // The host keeps a floating window at the size it first had, and says so again whenever it
+    // configures the window (as when another window closes), which would resize the output.
+    bool ok = false;
+    RunTool(QStringLiteral("swaymsg"),
+            {QStringLiteral("[title=\"^wlroots - %1$\"]").arg(output),
+             QStringLiteral("resize set width %1 px height %2 px")
+                 .arg(size.width())
+                 .arg(size.height())},
+            &ok, Of::Host);
+    return ok || Fail(QStringLiteral("cannot size the host's window of ") + output);
+}
+
+bool WaylandSession::RemoveOutput(const QString& name, int msecs) {
+    if (kind_ != Kind::Unpluggable) {
+        return Fail(QStringLiteral("a headless output cannot be taken away"));
+    }
+    // The host shows the output as a window of that title; asked to close, the session's
+    // compositor destroys the output.
+    bool ok = false;
+    RunTool(QStringLiteral("swaymsg"),
+            {QStringLiteral("[title=\"^wlroots - %1$\"]").arg(name), QStringLiteral("kill")}, &ok,
+            Of::Host);
+    if (!ok) {
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < msecs) {
+        const QList<Output> outputs = Outputs();
+        if (std::none_of(outputs.begin(), outputs.end(),
+                         [&](const Output& output) { return output.name == name; })) {
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return Fail(QStringLiteral("the output %1 is still there").arg(name));
+}
+
 bool WaylandSession::InputOn(const QString& output, int msecs) {
     rfb_.Disconnect();
     if (vnc_.state() != QProcess::NotRunning) {
@@ -357,6 +452,8 @@ bool WaylandSession::InputOn(const QString& output, int msecs) {
         }
     }
     const QString vncSocket = runtime_ + QStringLiteral("/vnc-%1.sock").arg(output);
+    // A server that ran on this output before leaves its socket behind.
+    QFile::remove(vncSocket);
     if (!StartTool(vnc_, QStringLiteral("wayvnc"),
                    {QStringLiteral("-o"), output, QStringLiteral("-u"), vncSocket},
                    QStringLiteral("wayvnc-%1.log").arg(output))) {
@@ -390,7 +487,11 @@ WaylandSession::View WaylandSession::FindView(const QString& title) {
 }
 
 QString WaylandSession::Logs() const {
-    return QStringLiteral("--- sway.log (end)\n") +
+    const QString host = kind_ == Kind::Unpluggable
+                             ? QStringLiteral("--- host.log (end)\n") +
+                                   Tail(base_.filePath(QStringLiteral("host.log")), 1000)
+                             : QString();
+    return host + QStringLiteral("--- sway.log (end)\n") +
            Tail(base_.filePath(QStringLiteral("sway.log")), 2000) +
            QStringLiteral("--- wayvnc.log (end)\n") +
            Tail(base_.filePath(QStringLiteral("wayvnc.log")), 2000);

@@ -16,6 +16,10 @@
 // a VNC server (wayvnc) that turns RFB pointer and key messages into Wayland input, screenshots
 // with grim and the compositor's list of windows.
 //
+// Headless outputs cannot be taken away again (sway 1.7 fails to disable them). A nested session
+// runs the compositor as a client of a second, headless one, which shows each output as a window
+// of its own: closing that window unplugs the output, as pulling a monitor's cable does.
+//
 // The compositor refuses to run as root, so when the tests run as root it, its helpers and the
 // program under test run as the unprivileged user nobody, in a runtime folder of their own. Every
 // process it starts dies with the test process, however that ends.
@@ -41,9 +45,12 @@ class WaylandSession {
         bool active = false;
     };
 
+    enum class Kind { Headless, Unpluggable };
+
     // outputSize: in the output's pixels; scale: the output's scale, by which the compositor
-    // lays out windows and takes positions in that many times fewer (logical) pixels.
-    explicit WaylandSession(QSize outputSize, int scale = 1);
+    // lays out windows and takes positions in that many times fewer (logical) pixels. kind:
+    // Unpluggable for a nested session, whose outputs RemoveOutput can take away.
+    explicit WaylandSession(QSize outputSize, int scale = 1, Kind kind = Kind::Headless);
     ~WaylandSession();
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
@@ -71,6 +78,9 @@ class WaylandSession {
     // pixels) and scale, and waits until the compositor shows it; its name, or empty with
     // Error() when it did not come.
     QString AddOutput(QSize size, QPoint position, int scale, int msecs);
+    // Takes the output away, as unplugging a monitor does, and waits until the compositor no
+    // longer has it; false with Error() when it cannot (a session that is not Unpluggable).
+    bool RemoveOutput(const QString& name, int msecs);
     // Input goes to that output from now on (the VNC server shows that one); false with Error()
     // when the server does not come up on it.
     bool InputOn(const QString& output, int msecs);
@@ -85,19 +95,33 @@ class WaylandSession {
     QString Logs() const;
 
   private:
+    // Which compositor a tool talks to: the session's own, or the one a nested session runs in.
+    enum class Of { Session, Host };
+
     QStringList AsSessionUser(const QString& program, const QStringList& args) const;
-    QProcessEnvironment ToolEnvironment() const;
+    QProcessEnvironment ToolEnvironment(Of of = Of::Session) const;
     bool StartTool(QProcess& process, const QString& program, const QStringList& args,
-                   const QString& logName);
-    QByteArray RunTool(const QString& program, const QStringList& args, bool* ok);
+                   const QString& logName, Of of = Of::Session);
+    QByteArray RunTool(const QString& program, const QStringList& args, bool* ok,
+                       Of of = Of::Session);
+    // Starts the headless compositor a nested session runs in.
+    bool StartHost(int msecs);
+    // Gives the host's window of a nested session's output that size, the output's own.
+    bool FitHostWindow(const QString& output, QSize size);
+    bool WriteConfig(const QString& path, const QString& text);
     bool Fail(const QString& why);
 
     QSize outputSize_;
     int scale_ = 1;
+    Kind kind_ = Kind::Headless;
     QTemporaryDir base_;
     QString runtime_;
     QString home_;
     QString waylandDisplay_;
+    // A nested session's host: its runtime folder, its socket (a whole path) and its compositor.
+    QString hostRuntime_;
+    QString hostDisplay_;
+    QProcess host_;
     QProcess compositor_;
     QProcess vnc_;
     RfbClient rfb_;
