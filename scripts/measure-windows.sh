@@ -94,14 +94,30 @@ mw_measure() {
     DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 \
         "$DRIFTMERE_WINE" "$run/$(basename "$exe")" 2>"$log" &
     mw_pid=$!
+    # Wine may take seconds to start a program on a busy machine. The warm-up counts from the
+    # program's first frame report, and its reports are placed on its own clock: zero is `zero`
+    # here (late by the 50 ms of a poll at most).
+    local first zero
+    while :; do
+        first=$(tr -d '\r' <"$log" | sed -n 's/^driftmere: [0-9]* frames after \([0-9]*\) ms$/\1/p' |
+            head -n 1)
+        [ -n "$first" ] && break
+        if ! kill -0 "$mw_pid" 2>/dev/null || [ $(($(dm_now_ms) - launch)) -gt 60000 ]; then
+            echo "measure-windows: $(basename "$exe") reported no frame" >&2
+            cat "$log" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    zero=$(($(dm_now_ms) - first))
     # The pen goes down a little before the measured seconds and lifts a little after them.
     local pen=""
     if [ -n "$draw" ]; then
-        while [ $(($(dm_now_ms) - launch)) -lt $((mw_warmup * 1000 - 300)) ]; do sleep 0.05; done
+        while [ $(($(dm_now_ms) - zero)) -lt $((mw_warmup * 1000 - 300)) ]; do sleep 0.05; done
         "$dm_root/scripts/pen-driver" --seconds "$((mw_seconds + 1))" "$draw" >"$log.pen" 2>&1 &
         pen=$!
     fi
-    while [ $(($(dm_now_ms) - launch)) -lt $((mw_warmup * 1000)) ]; do sleep 0.05; done
+    while [ $(($(dm_now_ms) - zero)) -lt $((mw_warmup * 1000)) ]; do sleep 0.05; done
     local program
     program=$(mw_program_of "$run/$(basename "$exe")")
     wineserver=$(mw_wineserver)
@@ -125,7 +141,7 @@ mw_measure() {
     mw_pid=
     # A Windows program ends its lines with CR LF.
     tr -d '\r' <"$log" >"$log.unix"
-    fps=$(dm_frame_rate "$log.unix" $(((t0 - launch) - 1000)) $((t1 - launch)))
+    fps=$(dm_frame_rate "$log.unix" $((t0 - zero - 1000)) $((t1 - zero)))
     via=$(sed -n 's/^driftmere: presentation: //p' "$log.unix" | head -n 1)
     echo "$(dm_cpu_share $((p1 - p0)) $((t1 - t0))) $(dm_cpu_share $((w1 - w0)) $((t1 - t0)))" \
         "$(dm_cpu_share $((x1 - x0)) $((t1 - t0)))" \

@@ -26,7 +26,9 @@ app="$work/app"
 mkdir -p "$app" "$work/home" "$work/prefix"
 cat >"$app/driftmere.exe" <<'PROGRAM'
 #!/usr/bin/python3
-import sys, time
+import os, sys, time
+# Wine on a busy machine can take seconds to start a program.
+time.sleep(float(os.environ.get("STAND_IN_STARTS_AFTER", "0")))
 start = time.monotonic()
 next_report = 0.0
 while time.monotonic() - start < 20:
@@ -74,6 +76,16 @@ check "and reads its frame rate (${fps:-nothing})" \
     awk -v f="${fps:-0}" 'BEGIN { exit !(f >= 95 && f <= 105) }'
 check "the program is stopped afterwards" wait_for 5 not program_running
 check "its scratch folder is gone" no_scratch
+
+# A program that takes longer to start than the warm-up is measured from its first frame on, and
+# its frame reports are read on its own clock.
+STAND_IN_STARTS_AFTER=4 measure "$xserver"
+read -r cpu _ _ _ fps _ <<<"$figures"
+check "a program slow to start is measured once it runs ($figures)" [ "$status" -eq 0 ]
+check "its share of a core counts from its first frame (${cpu:-nothing})" \
+    awk -v c="${cpu:-0}" 'BEGIN { exit !(c >= 0.02) }'
+check "and its frame rate is read (${fps:-nothing})" \
+    awk -v f="${fps:-0}" 'BEGIN { exit !(f >= 95 && f <= 105) }'
 
 # An X server that is gone fails the measurement half-way.
 measure 999999999
