@@ -313,16 +313,18 @@ void TstWindowsSaver::previewFillsTheWindowAndEndsWithIt() {
     const bool moving =
         ProgramUnderTest::Differences(one, ProgramUnderTest::GrabScreen().copy(area), inArea) > 0;
     // Wine 8 shows nothing that a program draws in a child window of another program's window.
-    // Its X11 driver binds the child's device context to X drawable 0 in the child's program
-    // (WINEDEBUG=+x11drv: "SET_DRAWABLE ... drawable 0"), and the X server refuses the drawing
-    // (BadDrawable, BadGC) while every GDI call reports success; the host's own pixels stay on the
-    // screen. Tried, and never shown: FillRect in WM_PAINT; GetDC with FillRect, or with a BitBlt
-    // from a DIB section, each with and without GdiFlush; the window a child from its creation or
-    // made one by SetParent, as Qt does; in a host with and without a background brush, with and
-    // without WS_CLIPCHILDREN, painting in WM_PAINT or not. The same drawing shows in a child of a
-    // window of the same program, and so does the other program's drawing on the host's window
-    // itself. The yardstick above measures this on every run: wherever the desktop shows it, the
-    // preview is checked in full; a release checks it on Windows.
+    // There a child's drawing reaches the screen through the window surface of its top-level
+    // window, which lives in the program that owns that window; a child of another program's
+    // window gets no surface, and its drawing goes to X directly, which fails in the child's
+    // program (WINEDEBUG=+x11drv: "SET_DRAWABLE ... drawable 0", then BadDrawable and BadGC from
+    // the X server) while every GDI call reports success. Tried, and never shown: FillRect in
+    // WM_PAINT; GetDC with FillRect, or with a BitBlt from a DIB section, each with and without
+    // GdiFlush; the window a child from its creation or made one by SetParent, as Qt does; in a
+    // host with and without a background brush, with and without WS_CLIPCHILDREN, painting in
+    // WM_PAINT or not. The same drawing shows in a child of a window of the same program, and so
+    // does the other program's drawing on the host's window itself. The yardstick above measures
+    // this on every run: wherever the desktop shows it, the preview is checked in full; a release
+    // checks it on Windows.
     if (!desktopShowsForeignChildren) {
         QEXPECT_FAIL("", "Wine shows no drawing in a child window of another program's window",
                      Continue);
