@@ -1,15 +1,17 @@
 // The screensaver driftmere.scr under Wine on an X server: /s covers the screen with the scene,
-// without the menu bar, and ends on a move of the mouse of more than a few pixels; /p fills a
-// window of another program (tests/support/preview_host.cpp) and ends when that window is
-// destroyed; /c opens the show's settings dialog, which saves as the show's does; /a ends at once;
-// rubbish ends with a message and changes nothing.
-// Run by tests/windows.cmake inside tests/support/with_wine.sh, with DRIFTMERE_WINDOWS_APP and
-// DRIFTMERE_PREVIEW_HOST set.
+// without the menu bar, and ends on a move of the mouse of more than a few pixels, a key or a
+// button; /p fills a window of another program (tests/support/preview_host.cpp) and ends when that
+// window is destroyed; /c opens the show's settings dialog, which saves as the show's does, and
+// /c:<hwnd> opens it owned by that window; /a ends at once; rubbish ends with a message and
+// changes nothing.
+// Run by tests/windows.cmake inside tests/support/with_wine.sh, with DRIFTMERE_WINDOWS_APP,
+// DRIFTMERE_PREVIEW_HOST and DRIFTMERE_FOREIGN_CHILD set.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 
 #include "support/program_harness.h"
 
@@ -17,6 +19,7 @@ namespace {
 constexpr QRgb kWhite = 0xffffffu;
 constexpr QRgb kGreen = 0x00ff00u;
 constexpr QRgb kMagenta = 0xff00ffu;
+constexpr QRgb kRed = 0xff0000u;
 const QRgb kPaleYellow = qRgb(244, 250, 188) & 0xffffffu;
 const QString kDialogTitle = QStringLiteral("参数设置");
 // Centres of the settings dialog's controls, relative to its client area.
@@ -100,15 +103,108 @@ class Saver {
     QProcess process_;
     QByteArray errors_;
 };
+
+// A copy of a test helper in Wine's user's home, which that user can reach wherever the build
+// lies; empty when it cannot be made.
+QString CopyToWineHome(const QString& program) {
+    const QString copy =
+        qEnvironmentVariable("DRIFTMERE_WINE_HOME") + u'/' + QFileInfo(program).fileName();
+    QFile::remove(copy);
+    if (!QFile::copy(program, copy)) {
+        return {};
+    }
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOther | QFile::ReadOther);
+    return copy;
+}
+
+// tests/support/preview_host.exe in the part of Screen Saver Settings, with a program in the part
+// of the screensaver: a 320x240 window that the program is started in with "/p <hwnd>", or, for
+// the settings, that owns it with "/c:<hwnd>".
+class Host {
+  public:
+    Host(const QString& saverLinuxPath, bool settings) {
+        const QString home = qEnvironmentVariable("DRIFTMERE_WINE_HOME");
+        log_ = home + QStringLiteral("/preview.log");
+        stop_ = home + QStringLiteral("/preview.stop");
+        QFile::remove(log_);
+        QFile::remove(stop_);
+        args_ = QStringList{WindowsPath(saverLinuxPath), WindowsPath(log_), WindowsPath(stop_)};
+        if (settings) {
+            args_ << QStringLiteral("settings");
+        }
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    ~Host() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool Start() {
+        const QString host = CopyToWineHome(qEnvironmentVariable("DRIFTMERE_PREVIEW_HOST"));
+        if (host.isEmpty()) {
+            return false;
+        }
+        process_.start(qEnvironmentVariable("DRIFTMERE_WINE"), QStringList{host} + args_);
+        return process_.waitForStarted(10000);
+    }
+    QString Log() const {
+        QFile file(log_);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Whether it wrote that line.
+    bool Said(const QString& line) const {
+        const QStringList lines = Log().split(u'\n');
+        return std::any_of(lines.begin(), lines.end(),
+                           [&line](const QString& said) { return said.trimmed() == line; });
+    }
+    // Its client area on the screen, once it has said so; empty when it does not.
+    QRect Area() const {
+        if (!Eventually([this] { return Log().contains(QStringLiteral("client")); }, 20000)) {
+            return {};
+        }
+        const QStringList client =
+            Log().section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts).mid(1);
+        if (client.size() != 4) {
+            return {};
+        }
+        return QRect(client[0].toInt(), client[1].toInt(), client[2].toInt(), client[3].toInt());
+    }
+    // Has it destroy its window, as Screen Saver Settings does, and waits until it has seen
+    // whether the program ended.
+    bool Stop() {
+        QFile stopFile(stop_);
+        if (!stopFile.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        stopFile.close();
+        return process_.waitForFinished(20000);
+    }
+    QProcess& Process() { return process_; }
+    // The milliseconds the program took to end after the window went; -1 when it did not.
+    int EndedAfter() const {
+        const QRegularExpressionMatch ended =
+            QRegularExpression(QStringLiteral("ended (\\d+)")).match(Log());
+        return ended.hasMatch() ? ended.captured(1).toInt() : -1;
+    }
+
+  private:
+    QString log_;
+    QString stop_;
+    QStringList args_;
+    QProcess process_;
+};
 }  // namespace
 
 class TstWindowsSaver : public QObject {
     Q_OBJECT
   private slots:
     void init();
-    void runCoversTheScreenAndEndsOnAMove();
+    void runCoversTheScreenAndEndsOnInput_data();
+    void runCoversTheScreenAndEndsOnInput();
     void previewFillsTheWindowAndEndsWithIt();
     void settingsDialogOpensAndSaves();
+    void settingsDialogIsOwnedByTheGivenWindow();
     void passwordChangeEndsAtOnce();
     void rubbishEndsWithAMessage();
 };
@@ -118,7 +214,16 @@ void TstWindowsSaver::init() {
     QDir(AppDataFolder()).removeRecursively();
 }
 
-void TstWindowsSaver::runCoversTheScreenAndEndsOnAMove() {
+void TstWindowsSaver::runCoversTheScreenAndEndsOnInput_data() {
+    QTest::addColumn<QStringList>("input");
+    QTest::newRow("a move of 80 pixels")
+        << QStringList{QStringLiteral("mousemove"), QStringLiteral("584"), QStringLiteral("403")};
+    QTest::newRow("a key") << QStringList{QStringLiteral("key"), QStringLiteral("space")};
+    QTest::newRow("a mouse button") << QStringList{QStringLiteral("click"), QStringLiteral("1")};
+}
+
+void TstWindowsSaver::runCoversTheScreenAndEndsOnInput() {
+    QFETCH(QStringList, input);
     Evidence evidence;
     ProgramUnderTest folder;
     Saver saver(folder);
@@ -145,43 +250,49 @@ void TstWindowsSaver::runCoversTheScreenAndEndsOnAMove() {
                       {QStringLiteral("mousemove"), QStringLiteral("504"), QStringLiteral("403")});
     QTest::qWait(1500);
     QCOMPARE(saver.Process().state(), QProcess::Running);
-    // A move of 80 pixels ends it.
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("584"), QStringLiteral("403")});
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), input), 0);
     QVERIFY(saver.Process().waitForFinished(5000));
     QCOMPARE(saver.Process().exitCode(), 0);
     QVERIFY(ProgramUnderTest::WaitForWindowGone(QStringLiteral("Snow"), 5000));
 }
 
+namespace {
+// Whether the desktop shows at all what a program draws in a child of another program's window:
+// the plainest such program (tests/support/foreign_child.cpp) paints its child red in the host's
+// window. It must also fill the window and end with it, as the screensaver must.
+void ForeignChildShows(bool* shows) {
+    const QString child = CopyToWineHome(qEnvironmentVariable("DRIFTMERE_FOREIGN_CHILD"));
+    QVERIFY(!child.isEmpty());
+    Host host(child, false);
+    QVERIFY(host.Start());
+    const QRect area = host.Area();
+    QCOMPARE(area.size(), QSize(320, 240));
+    const QRect inArea(QPoint(), area.size());
+    *shows = ProgramUnderTest::ScreenBecomes(
+        [&](const QImage& screen) {
+            return ProgramUnderTest::CountColor(screen.copy(area), inArea, kRed) >
+                   area.width() * area.height() / 2;
+        },
+        5000);
+    QVERIFY(host.Stop());
+    QVERIFY2(host.Said(QStringLiteral("child 320 240")), qPrintable(host.Log()));
+    QVERIFY2(host.EndedAfter() >= 0 && host.EndedAfter() <= 3000, qPrintable(host.Log()));
+}
+}  // namespace
+
 void TstWindowsSaver::previewFillsTheWindowAndEndsWithIt() {
+    bool desktopShowsForeignChildren = false;
+    ForeignChildShows(&desktopShowsForeignChildren);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
     Evidence evidence;
     ProgramUnderTest folder;
     Saver saver(folder);
-    const QString home = qEnvironmentVariable("DRIFTMERE_WINE_HOME");
-    const QString log = home + QStringLiteral("/preview.log");
-    const QString stop = home + QStringLiteral("/preview.stop");
-    QFile::remove(log);
-    QFile::remove(stop);
-    // The host runs from Wine's user's home, which that user can reach wherever the build lies.
-    const QString host = home + QStringLiteral("/preview_host.exe");
-    QFile::remove(host);
-    QVERIFY(QFile::copy(qEnvironmentVariable("DRIFTMERE_PREVIEW_HOST"), host));
-    QFile::setPermissions(host, QFile::permissions(host) | QFile::ExeOther | QFile::ReadOther);
-    QProcess hostProcess;
-    hostProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-    hostProcess.start(qEnvironmentVariable("DRIFTMERE_WINE"),
-                      {host, WindowsPath(folder.FilePath(QStringLiteral("driftmere.scr"))),
-                       WindowsPath(log), WindowsPath(stop)});
-    QVERIFY(hostProcess.waitForStarted(10000));
-    const auto readLog = [&log] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    QVERIFY(Eventually([&] { return readLog().contains(QStringLiteral("client")); }, 20000));
-    const QStringList client =
-        readLog().section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(client.size(), 4);
-    const QRect area(client[0].toInt(), client[1].toInt(), client[2].toInt(), client[3].toInt());
+    Host host(folder.FilePath(QStringLiteral("driftmere.scr")), false);
+    QVERIFY(host.Start());
+    const QRect area = host.Area();
     QCOMPARE(area.size(), QSize(320, 240));
     // Long enough for the scene to show where it can.
     const int filledWait = 8000;
@@ -201,25 +312,32 @@ void TstWindowsSaver::previewFillsTheWindowAndEndsWithIt() {
     QTest::qWait(300);
     const bool moving =
         ProgramUnderTest::Differences(one, ProgramUnderTest::GrabScreen().copy(area), inArea) > 0;
-    // Wine 8 shows nothing that a program draws in a child window of another program's window (the
-    // host sees the child in place, below; the same drawing in a window of its own shows): a
-    // release checks this on Windows.
-    QEXPECT_FAIL("", "Wine does not show the drawing of a child window of another process",
-                 Continue);
+    // Wine 8 shows nothing that a program draws in a child window of another program's window.
+    // There a child's drawing reaches the screen through the window surface of its top-level
+    // window, which lives in the program that owns that window; a child of another program's
+    // window gets no surface, and its drawing goes to X directly, which fails in the child's
+    // program (WINEDEBUG=+x11drv: "SET_DRAWABLE ... drawable 0", then BadDrawable and BadGC from
+    // the X server) while every GDI call reports success. Tried, and never shown: FillRect in
+    // WM_PAINT; GetDC with FillRect, or with a BitBlt from a DIB section, each with and without
+    // GdiFlush; the window a child from its creation or made one by SetParent, as Qt does; in a
+    // host with and without a background brush, with and without WS_CLIPCHILDREN, painting in
+    // WM_PAINT or not. The same drawing shows in a child of a window of the same program, and so
+    // does the other program's drawing on the host's window itself. The yardstick above measures
+    // this on every run: wherever the desktop shows it, the preview is checked in full; a release
+    // checks it on Windows.
+    if (!desktopShowsForeignChildren) {
+        QEXPECT_FAIL("", "Wine shows no drawing in a child window of another program's window",
+                     Continue);
+    }
     QVERIFY2(filled && moving,
              qPrintable(evidence.Keep(ProgramUnderTest::GrabScreen(), QStringLiteral("preview"))));
 
     // The host destroys its window, as Screen Saver Settings does, and sees the preview end.
-    QFile stopFile(stop);
-    QVERIFY(stopFile.open(QIODevice::WriteOnly));
-    stopFile.close();
-    QVERIFY(hostProcess.waitForFinished(20000));
-    const QString said = readLog();
-    QVERIFY2(said.contains(QStringLiteral("child 320 240")), qPrintable(said));
-    const QRegularExpressionMatch ended =
-        QRegularExpression(QStringLiteral("ended (\\d+)")).match(said);
-    QVERIFY2(ended.hasMatch() && ended.captured(1).toInt() <= 3000, qPrintable(said));
-    QCOMPARE(hostProcess.exitCode(), 0);
+    QVERIFY(host.Stop());
+    const QString said = host.Log();
+    QVERIFY2(host.Said(QStringLiteral("child 320 240")), qPrintable(said));
+    QVERIFY2(host.EndedAfter() >= 0 && host.EndedAfter() <= 3000, qPrintable(said));
+    QCOMPARE(host.Process().exitCode(), 0);
 }
 
 void TstWindowsSaver::settingsDialogOpensAndSaves() {
@@ -250,6 +368,34 @@ void TstWindowsSaver::settingsDialogOpensAndSaves() {
     QVERIFY(ProgramUnderTest::Click(dialog.topLeft() + kCmdCancel));
     QVERIFY(saver.Process().waitForFinished(10000));
     QCOMPARE(saver.Process().exitCode(), 0);
+}
+
+// Screen Saver Settings' Settings button: the dialog opens owned by the given window, so that it
+// stays above it; it ends as the dialog is cancelled.
+void TstWindowsSaver::settingsDialogIsOwnedByTheGivenWindow() {
+    ProgramUnderTest folder;
+    Saver saver(folder);
+    Host host(folder.FilePath(QStringLiteral("driftmere.scr")), true);
+    QVERIFY(host.Start());
+    QVERIFY(!host.Area().isEmpty());
+    QVERIFY(ProgramUnderTest::WaitForWindow(kDialogTitle, 20000));
+    QVERIFY2(Eventually(
+                 [&] {
+                     return host.Said(QStringLiteral("owned")) ||
+                            host.Said(QStringLiteral("not owned"));
+                 },
+                 10000),
+             qPrintable(host.Log()));
+    QVERIFY2(host.Said(QStringLiteral("owned")), qPrintable(host.Log()));
+
+    const QRect dialog = ProgramUnderTest::WindowGeometry(kDialogTitle);
+    QVERIFY(!dialog.isEmpty());
+    QVERIFY(ProgramUnderTest::Click(dialog.topLeft() + kCmdCancel));
+    QVERIFY(ProgramUnderTest::WaitForWindowGone(kDialogTitle, 10000));
+    QVERIFY(host.Stop());
+    // It had ended with the dialog, before the window went.
+    QVERIFY2(host.EndedAfter() >= 0 && host.EndedAfter() < 100, qPrintable(host.Log()));
+    QCOMPARE(host.Process().exitCode(), 0);
 }
 
 void TstWindowsSaver::passwordChangeEndsAtOnce() {

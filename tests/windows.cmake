@@ -34,6 +34,11 @@ if(WIN32)
     add_executable(preview_host support/preview_host.cpp)
     target_link_libraries(preview_host PRIVATE user32 gdi32)
     set_target_properties(preview_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # For tst_windows_saver: the plainest drawing in a window of another program, as a yardstick
+    # of what the desktop shows of the preview.
+    add_executable(foreign_child support/foreign_child.cpp)
+    target_link_libraries(foreign_child PRIVATE user32 gdi32)
+    set_target_properties(foreign_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     return()
 endif()
 
@@ -113,7 +118,8 @@ add_test(NAME windows_program_imports
 set_tests_properties(windows_program_imports PROPERTIES FIXTURES_REQUIRED windows_build)
 
 # The screensaver, driftmere.scr, under Wine: /s over the whole screen, /p inside a window of
-# another program (tests/support/preview_host.cpp), /c and the rubbish it refuses.
+# another program (tests/support/preview_host.cpp, beside tests/support/foreign_child.cpp as a
+# yardstick), /c, /c:<hwnd> and the rubbish it refuses.
 add_executable(tst_windows_saver tst_windows_saver.cpp)
 target_link_libraries(tst_windows_saver PRIVATE driftmere_program_harness)
 add_test(NAME tst_windows_saver
@@ -121,4 +127,4 @@ add_test(NAME tst_windows_saver
                  $<TARGET_FILE:tst_windows_saver>)
 set_tests_properties(tst_windows_saver PROPERTIES
     FIXTURES_REQUIRED windows_build TIMEOUT 600
-    ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app;DRIFTMERE_PREVIEW_HOST=${DRIFTMERE_WINDOWS_BUILD}/tests/preview_host.exe")
+    ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app;DRIFTMERE_PREVIEW_HOST=${DRIFTMERE_WINDOWS_BUILD}/tests/preview_host.exe;DRIFTMERE_FOREIGN_CHILD=${DRIFTMERE_WINDOWS_BUILD}/tests/foreign_child.exe")
