@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "platform/display/picture_registry.h"
 
