@@ -1,9 +1,10 @@
 # Tests of the platform services.
 driftmere_add_qtest(tst_files_folder tst_files_folder.cpp)
 driftmere_add_qtest(tst_scene_scale tst_scene_scale.cpp)
+driftmere_add_qtest(tst_picture_registry tst_picture_registry.cpp)
 
 # Showing pictures on X11 needs a real X server: a private Xvfb.
-add_executable(tst_x11_presentation tst_x11_presentation.cpp support/direct_presentation_checks.h)
+add_executable(tst_x11_presentation tst_x11_presentation.cpp support/direct_path_checks.h)
 target_link_libraries(tst_x11_presentation PRIVATE driftmere_display Qt6::Test)
 target_include_directories(tst_x11_presentation PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME tst_x11_presentation

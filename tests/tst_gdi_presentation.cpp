@@ -8,21 +8,19 @@
 #include <memory>
 #include <vector>
 
-#include "platform/display/windows/gdi_presentation.h"
-#include "support/direct_presentation_checks.h"
+#include "platform/display/windows/gdi_port.h"
+#include "support/direct_path_checks.h"
 
 namespace {
-using direct_checks::Bare;
+using direct_checks::Stage;
 
-// The presentation for the window, at the scale the test runs at (QT_SCALE_FACTOR, when set).
-std::unique_ptr<GdiPresentation> PresentationFor(QWidget& window) {
+// Whether the way runs at the scale the test runs at (QT_SCALE_FACTOR, when set).
+bool AtTheScaleAsked(Stage& stage) {
     const double expected = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                                 : 1.0;
-    if (window.devicePixelRatioF() != expected) {
-        return nullptr;
-    }
-    return GdiPresentation::Create(&window, qRound(expected));
+    return stage.path() != nullptr && stage.window().devicePixelRatioF() == expected &&
+           stage.path()->Scale() == qRound(expected);
 }
 
 // What the window shows, read back through its device context.
@@ -58,12 +56,13 @@ void TstGdiPresentation::showsExactlyTheRegion_data() {
 void TstGdiPresentation::showsExactlyTheRegion() {
     QFETCH(bool, dib);
     QFETCH(QPoint, origin);
-    Bare window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto presentation = PresentationFor(window);
-    QVERIFY2(presentation != nullptr, "no presentation at the scale asked for");
-    direct_checks::ShowsExactlyTheRegion(*presentation, window, dib, origin, WindowPixels);
+    Stage stage(MakeGdiPort);
+    QVERIFY2(AtTheScaleAsked(stage), "no direct way at the scale asked for");
+    QVERIFY(stage.ShowUp());
+    QCOMPARE(stage.path()->Name(), "gdi-direct");
+    // At a scale of 1 the surface itself lives in a DIB section.
+    QCOMPARE(stage.path()->Owns(stage.surface().image()), stage.path()->Scale() == 1);
+    direct_checks::ShowsExactlyTheRegion(*stage.path(), stage.window(), dib, origin, WindowPixels);
 }
 
 void TstGdiPresentation::followedChangesShowTheWholePicture_data() {
@@ -74,30 +73,28 @@ void TstGdiPresentation::followedChangesShowTheWholePicture_data() {
 
 void TstGdiPresentation::followedChangesShowTheWholePicture() {
     QFETCH(QPoint, origin);
-    Bare window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto presentation = PresentationFor(window);
-    QVERIFY2(presentation != nullptr, "no presentation at the scale asked for");
-    direct_checks::FollowedChangesShowTheWholePicture(*presentation, window, origin, WindowPixels);
+    Stage stage(MakeGdiPort);
+    QVERIFY2(AtTheScaleAsked(stage), "no direct way at the scale asked for");
+    QVERIFY(stage.ShowUp());
+    direct_checks::FollowedChangesShowTheWholePicture(*stage.path(), stage.window(), origin,
+                                                      WindowPixels);
 }
 
-// The pictures the presentation makes are black, of the size asked, and stay usable after the
-// presentation is gone (the surface outlives it); a size of nothing gives no picture.
+// The pictures the way makes are black, of the size asked, in DIB sections, and stay usable after
+// the way is gone (the surface outlives it); a size of nothing gives no picture.
 void TstGdiPresentation::picturesLiveInDibSections() {
-    Bare window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto presentation = GdiPresentation::Create(&window, 1);
-    QVERIFY(presentation != nullptr);
-    QVERIFY(GdiPresentation::Create(nullptr, 1) == nullptr);
-    QVERIFY(presentation->NewImage(QSize()).isNull());
-    QImage picture = presentation->NewImage(QSize(1920, 1080));
+    Stage stage(MakeGdiPort);
+    QVERIFY(stage.path() != nullptr);
+    QVERIFY(stage.ShowUp());
+    DirectPath& path = *stage.path();
+    QVERIFY(path.NewImage(QSize()).isNull());
+    QImage picture = path.NewImage(QSize(1920, 1080));
+    QVERIFY(path.Owns(picture));
     QCOMPARE(picture.size(), QSize(1920, 1080));
     QCOMPARE(picture.format(), QImage::Format_RGB32);
     QCOMPARE(picture.pixel(1919, 1079) & 0xffffffu, 0u);
     QCOMPARE(picture.pixel(0, 0) & 0xffffffu, 0u);
-    presentation.reset();
+    stage.DropPath();
     picture.fill(qRgb(1, 2, 3));
     QCOMPARE(picture.pixel(1919, 1079), qRgb(1, 2, 3));
     const QImage copy = picture;

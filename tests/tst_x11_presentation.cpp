@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/display/x11/x11_presentation.h"
-#include "support/direct_presentation_checks.h"
+#include "platform/display/x11/x11_port.h"
+#include "support/direct_path_checks.h"
 
 namespace {
-using direct_checks::Bare;
+using direct_checks::Stage;
 
 QImage WindowPixels(const QWidget& window) {
     return QGuiApplication::primaryScreen()
@@ -61,35 +61,46 @@ void TstX11Presentation::showsExactlyTheRegion_data() {
 void TstX11Presentation::showsExactlyTheRegion() {
     QFETCH(bool, shared);
     QFETCH(QPoint, origin);
-    Bare window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto presentation = X11Presentation::Create(&window);
-    QVERIFY(presentation != nullptr);
-    QVERIFY(presentation->SharesMemory());  // Xvfb shares memory
-    direct_checks::ShowsExactlyTheRegion(*presentation, window, shared, origin, WindowPixels);
+    Stage stage(MakeX11Port);
+    QVERIFY(stage.path() != nullptr);
+    QVERIFY(stage.ShowUp());
+    QCOMPARE(stage.path()->Name(), "x11-direct");
+    // At a scale of 1 the surface itself lives in memory the server shares (Xvfb does).
+    QCOMPARE(stage.path()->Owns(stage.surface().image()), stage.path()->Scale() == 1);
+    direct_checks::ShowsExactlyTheRegion(*stage.path(), stage.window(), shared, origin,
+                                         WindowPixels);
 }
 
 void TstX11Presentation::sharedMemoryGoesWithTheImage() {
-    Bare window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto presentation = X11Presentation::Create(&window);
-    QVERIFY(presentation != nullptr);
+    Stage stage(MakeX11Port);
+    QVERIFY(stage.path() != nullptr);
+    QVERIFY(stage.ShowUp());
     const QSize size(123, 45);  // a size no other segment has
     const qsizetype bytes = qsizetype{size.width()} * size.height() * 4;
     const int before = SegmentsOfSize(bytes);
     QVERIFY(before >= 0);
     {
-        QImage picture = presentation->NewImage(size);
+        QImage picture = stage.path()->NewImage(size);
         QCOMPARE(picture.size(), size);
         QCOMPARE(SegmentsOfSize(bytes), before + 1);
         const QImage copy = picture;  // copies share the pixels until the last one goes
         picture = QImage();
         QCOMPARE(SegmentsOfSize(bytes), before + 1);
+        QVERIFY(stage.path()->Owns(copy));
     }
     // The server lets go once it has read the detach request; a read-back waits for that.
-    WindowPixels(window);
+    WindowPixels(stage.window());
+    QCOMPARE(SegmentsOfSize(bytes), before);
+
+    // A picture outlives the way that made it (the surface outlives its way to the screen): it
+    // keeps its memory until it goes.
+    QImage kept = stage.path()->NewImage(size);
+    stage.DropPath();
+    kept.fill(qRgb(1, 2, 3));
+    QCOMPARE(kept.pixel(122, 44), qRgb(1, 2, 3));
+    QCOMPARE(SegmentsOfSize(bytes), before + 1);
+    kept = QImage();
+    WindowPixels(stage.window());
     QCOMPARE(SegmentsOfSize(bytes), before);
 }
 
@@ -103,12 +114,11 @@ void TstX11Presentation::followedChangesShowTheWholePicture_data() {
 
 void TstX11Presentation::followedChangesShowTheWholePicture() {
     QFETCH(QPoint, origin);
-    Bare window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto presentation = X11Presentation::Create(&window);
-    QVERIFY(presentation != nullptr);
-    direct_checks::FollowedChangesShowTheWholePicture(*presentation, window, origin, WindowPixels);
+    Stage stage(MakeX11Port);
+    QVERIFY(stage.path() != nullptr);
+    QVERIFY(stage.ShowUp());
+    direct_checks::FollowedChangesShowTheWholePicture(*stage.path(), stage.window(), origin,
+                                                      WindowPixels);
 }
 
 QTEST_MAIN(TstX11Presentation)

@@ -20,7 +20,7 @@ if(WIN32)
         target_compile_definitions(${name} PRIVATE DRIFTMERE_TEST_DATA="tests/data")
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     endforeach()
-    target_sources(tst_gdi_presentation PRIVATE support/direct_presentation_checks.h)
+    target_sources(tst_gdi_presentation PRIVATE support/direct_path_checks.h)
     target_link_libraries(tst_saver_args PRIVATE driftmere_saver)
     # For tst_windows_presentation: has the program's window paint all of itself again.
     add_executable(repaint_window support/repaint_window.cpp)

@@ -4,22 +4,18 @@
 // the window is on the screen, and falls back to Qt's window buffer itself.
 #include <QGuiApplication>
 
-#include "platform/display/direct_present_path.h"
+#include "platform/display/direct_path.h"
 #include "platform/display/present_path.h"
 #include "platform/display/scene_scale.h"
 #include "platform/display/wayland/wayland_present_path.h"
 #include "platform/display/window_buffer_path.h"
-#include "platform/display/x11/x11_presentation.h"
+#include "platform/display/x11/x11_port.h"
 
 std::unique_ptr<PresentPath> ChoosePresentPath(Surface& surface, QWidget& window, QWidget* cover,
                                                PresentPath::Host& host) {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb")) {
-        auto x11 = [](QWidget* view, int block) -> std::unique_ptr<DirectPresentation> {
-            return X11Presentation::Create(view, block);
-        };
-        if (auto path =
-                DirectPresentPath::Create(surface, window, cover, host, "x11-direct", x11)) {
+        if (auto path = DirectPath::Create(surface, window, cover, host, MakeX11Port)) {
             return path;
         }
     } else if (platform == QLatin1String("wayland") && SceneScale::Of(window).Whole()) {

@@ -3,19 +3,15 @@
 // scale that is no whole number and above 2) or Qt runs on another platform (offscreen, say).
 #include <QGuiApplication>
 
-#include "platform/display/direct_present_path.h"
+#include "platform/display/direct_path.h"
 #include "platform/display/present_path.h"
 #include "platform/display/window_buffer_path.h"
-#include "platform/display/windows/gdi_presentation.h"
+#include "platform/display/windows/gdi_port.h"
 
 std::unique_ptr<PresentPath> ChoosePresentPath(Surface& surface, QWidget& window, QWidget* cover,
                                                PresentPath::Host& host) {
     if (QGuiApplication::platformName() == QLatin1String("windows")) {
-        auto gdi = [](QWidget* view, int block) -> std::unique_ptr<DirectPresentation> {
-            return GdiPresentation::Create(view, block);
-        };
-        if (auto path =
-                DirectPresentPath::Create(surface, window, cover, host, "gdi-direct", gdi)) {
+        if (auto path = DirectPath::Create(surface, window, cover, host, MakeGdiPort)) {
             return path;
         }
     }

@@ -1,4 +1,4 @@
-#include "platform/display/x11/x11_presentation.h"
+#include "platform/display/x11/x11_port.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <sys/ipc.h>
@@ -10,52 +10,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
-#include "platform/display/scene_scale.h"
+#include "platform/display/picture_registry.h"
 
 // The only windows presented here: 24-bit ones.
 constexpr uint8_t kDepth = 24;
 
 namespace {
-struct Connection {
-    xcb_connection_t* xcb = nullptr;
-    xcb_gcontext_t gc = 0;
-    size_t maxPutBytes = 0;
-    // The shared segment of each live picture made by NewImage, by its first pixel.
-    std::vector<std::pair<const uchar*, xcb_shm_seg_t>> segments;
-
-    xcb_shm_seg_t SegmentOf(const uchar* pixels) const {
-        for (const auto& [first, segment] : segments) {
-            if (first == pixels) {
-                return segment;
-            }
-        }
-        return 0;
-    }
-};
-
-// What an image in shared memory keeps until its last copy is gone.
-struct SharedPixels {
-    std::shared_ptr<Connection> connection;
+// A picture in memory shared with the server, as long as a copy of it lives.
+struct Segment {
+    xcb_connection_t* xcb;
     xcb_shm_seg_t segment;
     void* address;
 };
 
-void ReleaseSharedPixels(void* info) {
-    auto* pixels = static_cast<SharedPixels*>(info);
-    Connection& c = *pixels->connection;
-    auto& list = c.segments;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const auto& entry) { return entry.second == pixels->segment; }),
-               list.end());
+void ReleaseSegment(const Segment& shared) {
     // Without the application the connection is closed, and the server has let go already.
     if (QGuiApplication::instance() != nullptr) {
-        xcb_shm_detach(c.xcb, pixels->segment);
-        xcb_flush(c.xcb);
+        xcb_shm_detach(shared.xcb, shared.segment);
+        xcb_flush(shared.xcb);
     }
-    shmdt(pixels->address);
-    delete pixels;
+    shmdt(shared.address);
 }
 
 // Whether the server takes 24-bit pixels as 32-bit words, in the order QImage::Format_RGB32
@@ -116,70 +94,60 @@ xcb_connection_t* X11Connection() {
 }
 
 // The X server's side.
-class X11Port final : public DirectPresentation::Port {
+class X11Port final : public DirectPath::Port {
   public:
-    X11Port(std::shared_ptr<Connection> connection, xcb_window_t window, bool sharesMemory)
-        : connection_(std::move(connection)), window_(window), sharesMemory_(sharesMemory) {}
+    X11Port(xcb_connection_t* xcb, xcb_window_t window, bool sharesMemory);
     ~X11Port() override {
         if (QGuiApplication::instance() != nullptr) {
-            xcb_free_gc(connection_->xcb, connection_->gc);
-            xcb_flush(connection_->xcb);
+            xcb_free_gc(xcb_, gc_);
+            xcb_flush(xcb_);
         }
     }
     X11Port(const X11Port&) = delete;
     X11Port& operator=(const X11Port&) = delete;
 
+    const char* Name() const override { return "x11-direct"; }
     QImage NewImage(QSize size) override;
+    bool Owns(const QImage& picture) const override { return pictures_.Find(picture).has_value(); }
     void Put(const QImage& picture, const QRect& rect, QPoint to) override;
     void PutBlock(const uint32_t* pixels, int width, int height, QPoint to) override;
-    void Flush() override { xcb_flush(connection_->xcb); }
+    void Flush() override { xcb_flush(xcb_); }
     QRect DeviceGeometry() const override;
-
-    bool SharesMemory() const { return sharesMemory_; }
 
   private:
     void PutPixels(const QImage& picture, const QRect& rect, QPoint to);
 
-    std::shared_ptr<Connection> connection_;
+    xcb_connection_t* xcb_;
     xcb_window_t window_;
+    xcb_gcontext_t gc_;
+    size_t maxPutBytes_;
     bool sharesMemory_;
+    // The shared segment of each live picture made by NewImage.
+    PictureRegistry<Segment> pictures_{ReleaseSegment};
 };
+
+X11Port::X11Port(xcb_connection_t* xcb, xcb_window_t window, bool sharesMemory)
+    : xcb_(xcb), window_(window), gc_(xcb_generate_id(xcb)), sharesMemory_(sharesMemory) {
+    const uint32_t noExposures = 0;
+    xcb_create_gc(xcb, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    // Requests of up to 256 KB: large enough that a whole screen takes few of them, small enough
+    // that the rows copied for one stay out of the way (the server may take much more).
+    maxPutBytes_ = std::min(size_t{xcb_get_maximum_request_length(xcb)} * 4, size_t{256} << 10) -
+                   sizeof(xcb_put_image_request_t);
+}
 }  // namespace
 
-std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window) {
-    return window != nullptr ? Create(window, SceneScale::Of(*window).block) : nullptr;
-}
-
-std::unique_ptr<X11Presentation> X11Presentation::Create(QWidget* window, int scale) {
+std::unique_ptr<DirectPath::Port> MakeX11Port(QWidget& window) {
     xcb_connection_t* xcb = X11Connection();
-    if (xcb == nullptr || window == nullptr || scale < 1 || scale > 8) {
+    if (xcb == nullptr) {
         return nullptr;
     }
-    auto connection = std::make_shared<Connection>();
-    connection->xcb = xcb;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto id = static_cast<xcb_window_t>(window.winId());
     if (!LooksLikeRgb32(xcb, id)) {
         return nullptr;
     }
-    connection->gc = xcb_generate_id(xcb);
-    const uint32_t noExposures = 0;
-    xcb_create_gc(xcb, connection->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    // Requests of up to 256 KB: large enough that a whole screen takes few of them, small enough
-    // that the rows copied for one stay out of the way (the server may take much more).
-    connection->maxPutBytes =
-        std::min(size_t{xcb_get_maximum_request_length(xcb)} * 4, size_t{256} << 10) -
-        sizeof(xcb_put_image_request_t);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(xcb, &xcb_shm_id);
-    return std::unique_ptr<X11Presentation>(new X11Presentation(
-        std::make_unique<X11Port>(std::move(connection), id, shm != nullptr && shm->present != 0),
-        scale));
-}
-
-X11Presentation::X11Presentation(std::unique_ptr<DirectPresentation::Port> port, int scale)
-    : DirectPresentation(std::move(port), scale) {}
-
-bool X11Presentation::SharesMemory() const {
-    return static_cast<const X11Port&>(port()).SharesMemory();
+    return std::make_unique<X11Port>(xcb, id, shm != nullptr && shm->present != 0);
 }
 
 QImage X11Port::NewImage(QSize size) {
@@ -190,7 +158,7 @@ QImage X11Port::NewImage(QSize size) {
         const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
         const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
         void* address = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
-        xcb_connection_t* xcb = connection_->xcb;
+        xcb_connection_t* xcb = xcb_;
         xcb_shm_seg_t segment = 0;
         bool attached = false;
         if (address != reinterpret_cast<void*>(-1)) {
@@ -206,10 +174,8 @@ QImage X11Port::NewImage(QSize size) {
             shmctl(id, IPC_RMID, nullptr);
         }
         if (attached) {
-            auto* pixels = new SharedPixels{connection_, segment, address};
-            connection_->segments.emplace_back(static_cast<const uchar*>(address), segment);
-            return QImage(static_cast<uchar*>(address), size.width(), size.height(),
-                          size.width() * 4, QImage::Format_RGB32, ReleaseSharedPixels, pixels);
+            return pictures_.Adopt(static_cast<uchar*>(address), size, size.width() * 4,
+                                   Segment{xcb, segment, address});
         }
         if (address != reinterpret_cast<void*>(-1)) {
             shmdt(address);
@@ -222,9 +188,8 @@ QImage X11Port::NewImage(QSize size) {
     return image;
 }
 QRect X11Port::DeviceGeometry() const {
-    xcb_connection_t* xcb = connection_->xcb;
     xcb_get_geometry_reply_t* reply =
-        xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window_), nullptr);
+        xcb_get_geometry_reply(xcb_, xcb_get_geometry(xcb_, window_), nullptr);
     if (reply == nullptr) {
         return {};
     }
@@ -233,15 +198,13 @@ QRect X11Port::DeviceGeometry() const {
     return rect;
 }
 void X11Port::Put(const QImage& picture, const QRect& rect, QPoint to) {
-    Connection& c = *connection_;
-    const xcb_shm_seg_t segment = c.SegmentOf(picture.constBits());
-    if (segment != 0) {
-        xcb_shm_put_image(c.xcb, window_, c.gc, static_cast<uint16_t>(picture.bytesPerLine() / 4),
+    if (const std::optional<Segment> shared = pictures_.Find(picture)) {
+        xcb_shm_put_image(xcb_, window_, gc_, static_cast<uint16_t>(picture.bytesPerLine() / 4),
                           static_cast<uint16_t>(picture.height()), static_cast<uint16_t>(rect.x()),
                           static_cast<uint16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
                           static_cast<uint16_t>(rect.height()), static_cast<int16_t>(to.x()),
                           static_cast<int16_t>(to.y()), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                          segment, 0);
+                          shared->segment, 0);
     } else {
         PutPixels(picture, rect, to);
     }
@@ -250,7 +213,7 @@ void X11Port::Put(const QImage& picture, const QRect& rect, QPoint to) {
 void X11Port::PutPixels(const QImage& picture, const QRect& rect, QPoint to) {
     // A put's worth of rows at a time, gathered one after another.
     const size_t rowBytes = size_t(rect.width()) * 4;
-    const int rowsPerPut = std::max(1, static_cast<int>(connection_->maxPutBytes / rowBytes));
+    const int rowsPerPut = std::max(1, static_cast<int>(maxPutBytes_ / rowBytes));
     std::vector<uint32_t> rows;
     for (int top = rect.top(); top <= rect.bottom(); top += rowsPerPut) {
         const int count = std::min(rowsPerPut, rect.bottom() + 1 - top);
@@ -264,12 +227,11 @@ void X11Port::PutPixels(const QImage& picture, const QRect& rect, QPoint to) {
 }
 
 void X11Port::PutBlock(const uint32_t* pixels, int width, int height, QPoint to) {
-    Connection& c = *connection_;
     const size_t rowBytes = size_t(width) * 4;
-    const int rowsPerPut = std::max(1, static_cast<int>(c.maxPutBytes / rowBytes));
+    const int rowsPerPut = std::max(1, static_cast<int>(maxPutBytes_ / rowBytes));
     for (int top = 0; top < height; top += rowsPerPut) {
         const int count = std::min(rowsPerPut, height - top);
-        xcb_put_image(c.xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, c.gc, static_cast<uint16_t>(width),
+        xcb_put_image(xcb_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<uint16_t>(width),
                       static_cast<uint16_t>(count), static_cast<int16_t>(to.x()),
                       static_cast<int16_t>(to.y() + top), 0, kDepth,
                       static_cast<uint32_t>(rowBytes * size_t(count)),

@@ -1,45 +1,26 @@
-#include "platform/display/windows/gdi_presentation.h"
+#include "platform/display/windows/gdi_port.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
-#include <utility>
-#include <vector>
+#include <memory>
+#include <optional>
+
+#include "platform/display/picture_registry.h"
 
 namespace {
-// The memory DC of each live picture made by NewImage, by its first pixel.
-struct Pictures {
-    std::vector<std::pair<const uchar*, HDC>> dcs;
-
-    HDC DcOf(const uchar* pixels) const {
-        for (const auto& [first, dc] : dcs) {
-            if (first == pixels) {
-                return dc;
-            }
-        }
-        return nullptr;
-    }
-};
-
-// What an image in a DIB section keeps until its last copy is gone.
-struct DibPixels {
-    std::shared_ptr<Pictures> pictures;
+// A picture in a DIB section, selected into a memory DC of its own, as long as a copy of it
+// lives.
+struct Dib {
     HDC dc;
     HBITMAP bitmap;
     HGDIOBJ previous;
 };
 
-void ReleaseDib(void* info) {
-    auto* dib = static_cast<DibPixels*>(info);
-    auto& list = dib->pictures->dcs;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const auto& entry) { return entry.second == dib->dc; }),
-               list.end());
-    SelectObject(dib->dc, dib->previous);
-    DeleteDC(dib->dc);
-    DeleteObject(dib->bitmap);
-    delete dib;
+void ReleaseDib(const Dib& dib) {
+    SelectObject(dib.dc, dib.previous);
+    DeleteDC(dib.dc);
+    DeleteObject(dib.bitmap);
 }
 
 // A 32-bit picture of that size whose rows run top down, as QImage::Format_RGB32 holds them:
@@ -56,14 +37,16 @@ BITMAPINFO TopDown(int width, int height) {
 }
 
 // GDI's side.
-class GdiPort final : public DirectPresentation::Port {
+class GdiPort final : public DirectPath::Port {
   public:
-    explicit GdiPort(HWND window) : window_(window), pictures_(std::make_shared<Pictures>()) {}
+    explicit GdiPort(HWND window) : window_(window) {}
     ~GdiPort() override { Flush(); }
     GdiPort(const GdiPort&) = delete;
     GdiPort& operator=(const GdiPort&) = delete;
 
+    const char* Name() const override { return "gdi-direct"; }
     QImage NewImage(QSize size) override;
+    bool Owns(const QImage& picture) const override { return pictures_.Find(picture).has_value(); }
     // A new black picture of that size in a DIB section; null when none can be made.
     QImage NewDib(QSize size);
     void Put(const QImage& picture, const QRect& rect, QPoint to) override;
@@ -79,8 +62,9 @@ class GdiPort final : public DirectPresentation::Port {
     void PutMemory(const GdiRows& rows, int width, QPoint to);
 
     HWND window_;
-    std::shared_ptr<Pictures> pictures_;
     HDC target_ = nullptr;
+    // The DIB section and memory DC of each live picture made by NewImage.
+    PictureRegistry<Dib> pictures_{ReleaseDib};
 };
 
 QImage GdiPort::NewImage(QSize size) {
@@ -104,10 +88,8 @@ QImage GdiPort::NewDib(QSize size) {
     HDC dc = bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
     if (dc != nullptr && bits != nullptr) {
         std::memset(bits, 0, size_t(size.width()) * 4 * size_t(size.height()));
-        auto* dib = new DibPixels{pictures_, dc, bitmap, SelectObject(dc, bitmap)};
-        pictures_->dcs.emplace_back(static_cast<const uchar*>(bits), dc);
-        return QImage(static_cast<uchar*>(bits), size.width(), size.height(), size.width() * 4,
-                      QImage::Format_RGB32, ReleaseDib, dib);
+        return pictures_.Adopt(static_cast<uchar*>(bits), size, size.width() * 4,
+                               Dib{dc, bitmap, SelectObject(dc, bitmap)});
     }
     if (dc != nullptr) {
         DeleteDC(dc);
@@ -130,8 +112,8 @@ void GdiPort::Put(const QImage& picture, const QRect& rect, QPoint to) {
     if (target == nullptr) {
         return;
     }
-    if (HDC source = pictures_->DcOf(picture.constBits())) {
-        BitBlt(target, to.x(), to.y(), rect.width(), rect.height(), source, rect.x(), rect.y(),
+    if (const std::optional<Dib> dib = pictures_.Find(picture)) {
+        BitBlt(target, to.x(), to.y(), rect.width(), rect.height(), dib->dc, rect.x(), rect.y(),
                SRCCOPY);
         return;
     }
@@ -180,11 +162,8 @@ GdiRows GdiRowsOf(const QImage& picture, const QRect& rect) {
                    static_cast<int>(picture.bytesPerLine() / 4), rect.height(), rect.x()};
 }
 
-std::unique_ptr<GdiPresentation> GdiPresentation::Create(QWidget* window, int scale) {
-    if (window == nullptr || scale < 1 || scale > 8) {
-        return nullptr;
-    }
-    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+std::unique_ptr<DirectPath::Port> MakeGdiPort(QWidget& window) {
+    const auto hwnd = reinterpret_cast<HWND>(window.winId());
     HDC dc = hwnd != nullptr ? GetDC(hwnd) : nullptr;
     if (dc == nullptr) {
         return nullptr;
@@ -195,8 +174,5 @@ std::unique_ptr<GdiPresentation> GdiPresentation::Create(QWidget* window, int sc
     if (port->NewDib(QSize(1, 1)).isNull()) {
         return nullptr;
     }
-    return std::unique_ptr<GdiPresentation>(new GdiPresentation(std::move(port), scale));
+    return port;
 }
-
-GdiPresentation::GdiPresentation(std::unique_ptr<DirectPresentation::Port> port, int scale)
-    : DirectPresentation(std::move(port), scale) {}

@@ -1,24 +1,26 @@
 #pragma once
 
-// Checks every display system's direct presentation has to pass, on a real display: the window
-// shows exactly what was asked and nothing else, each of the picture's pixels a crisp block of
-// the presentation's scale. The tests of each system (tst_x11_presentation, tst_gdi_presentation)
-// run them on their own windows; `grab` reads back what the window shows, in device pixels.
+// Checks the direct way has to pass with every display system's port, on a real display: the
+// window shows exactly what was asked and nothing else, each of the picture's pixels a crisp block
+// of the way's scale. The tests of each system (tst_x11_presentation, tst_gdi_presentation) run
+// them with their own port; `grab` reads back what the window shows, in device pixels.
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegion>
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
-#include "platform/display/direct_presentation.h"
+#include "platform/display/direct_path.h"
 #include "platform/surface/changed_tiles.h"
+#include "platform/surface/surface.h"
 
 namespace direct_checks {
 
 using Grab = std::function<QImage(const QWidget&)>;
 
-// A window whose pixels only the presentation draws.
+// A window whose pixels only the direct way draws.
 class Bare : public QWidget {
   public:
     Bare() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -34,24 +36,62 @@ class Bare : public QWidget {
     void paintEvent(QPaintEvent*) override {}
 };
 
-// Show, of a picture of the presentation's own (ownImage) or in ordinary memory, whose point
+// A bare window with the direct way into it through a system's port, as the show makes it for
+// its window (here without a cover), over a surface of the window's size that stays black: the
+// checks show pictures of their own through the way.
+class Stage : private PresentPath::Host {
+  public:
+    explicit Stage(DirectPath::MakePort makePort) : surface_(window_.width(), window_.height()) {
+        path_ = DirectPath::Create(surface_, window_, nullptr, *this, makePort);
+    }
+    // Null when the port cannot serve the window.
+    DirectPath* path() { return path_.get(); }
+    void DropPath() { path_.reset(); }
+    Surface& surface() { return surface_; }
+    // The window the way shows the surface in: the view, the window's child that covers it.
+    QWidget* view() { return window_.findChild<QWidget*>(QStringLiteral("surfaceView")); }
+    const QWidget& window() const { return window_; }
+
+    // Shows the window and waits until it and its view are on the screen, with their first
+    // exposure painted, so that nothing paints later over what a check shows.
+    bool ShowUp() {
+        window_.show();
+        if (!QTest::qWaitForWindowExposed(&window_) || view() == nullptr ||
+            !QTest::qWaitForWindowExposed(view()->windowHandle())) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+  private:
+    void PresentNow() override {}
+    void FrameShown() override {}
+
+    Bare window_;
+    Surface surface_;
+    std::unique_ptr<DirectPath> path_;
+};
+
+// Show, of a picture of the way's own (ownImage) or in ordinary memory, whose point
 // `origin` lies at the window's top-left corner.
-inline void ShowsExactlyTheRegion(DirectPresentation& presentation, const QWidget& window,
-                                  bool ownImage, QPoint origin, const Grab& grab) {
-    const int scale = presentation.Scale();
+inline void ShowsExactlyTheRegion(DirectPath& path, const QWidget& window, bool ownImage,
+                                  QPoint origin, const Grab& grab) {
+    const int scale = path.Scale();
     QCOMPARE(qreal(scale), window.devicePixelRatioF());
     const QRect part(origin, window.size());
     const QSize size = window.size() + QSize(origin.x(), origin.y());
-    QImage picture = ownImage ? presentation.NewImage(size) : QImage(size, QImage::Format_RGB32);
+    QImage picture = ownImage ? path.NewImage(size) : QImage(size, QImage::Format_RGB32);
     picture.fill(Qt::black);
-    presentation.Show(picture, QRegion(picture.rect()), part);
+    QCOMPARE(path.Owns(picture), ownImage);
+    path.Show(picture, QRegion(picture.rect()), part);
     // The display system may read the pixels a little later: wait for it before changing them.
     grab(window);
     const QRgb colour = qRgb(0x33, 0x66, 0x99);
     picture.fill(colour);
     // Two rectangles; the second reaches past the picture's right edge.
     const QRegion region = QRegion(10, 30, 30, 20) + QRegion(100, 50, 150, 20);
-    presentation.Show(picture, region, part);
+    path.Show(picture, region, part);
 
     // Every screen pixel has the colour of the picture's pixel it lies in: no smoothing, and
     // nothing outside the region.
@@ -70,7 +110,7 @@ inline void ShowsExactlyTheRegion(DirectPresentation& presentation, const QWidge
     // A later change of single pixels shows them, and their blocks alone.
     picture.setPixel(12, 31, qRgb(255, 255, 255));
     picture.setPixel(13, 31, qRgb(0, 255, 0));
-    presentation.Show(picture, QRegion(12, 31, 2, 1), part);
+    path.Show(picture, QRegion(12, 31, 2, 1), part);
     const QImage again = grab(window);
     for (int y = 0; y < again.height(); ++y) {
         for (int x = 0; x < again.width(); ++x) {
@@ -86,15 +126,14 @@ inline void ShowsExactlyTheRegion(DirectPresentation& presentation, const QWidge
 // pixel a crisp block. Some rounds are followed but not shown (the window hidden); the next one
 // shows the whole picture, as the window's exposure does, and nothing of it may be stale. Present
 // shows only the boxes of the changed tiles: a pixel changed without a record stays unshown.
-inline void FollowedChangesShowTheWholePicture(DirectPresentation& presentation,
-                                               const QWidget& window, QPoint origin,
-                                               const Grab& grab) {
-    const int scale = presentation.Scale();
+inline void FollowedChangesShowTheWholePicture(DirectPath& path, const QWidget& window,
+                                               QPoint origin, const Grab& grab) {
+    const int scale = path.Scale();
     const QRect part(origin, window.size());
     const QSize size = window.size() + QSize(origin.x(), origin.y());
-    // At a scale of 1 the show draws in the presentation's own images; scaled, in ordinary
+    // At a scale of 1 the show draws in the way's own images; scaled, in ordinary
     // memory.
-    QImage picture = scale == 1 ? presentation.NewImage(size) : QImage(size, QImage::Format_RGB32);
+    QImage picture = scale == 1 ? path.NewImage(size) : QImage(size, QImage::Format_RGB32);
     picture.fill(qRgb(0, 0x80, 0));
     ChangedTiles changes;
     changes.Resize(size.width(), size.height());
@@ -109,7 +148,7 @@ inline void FollowedChangesShowTheWholePicture(DirectPresentation& presentation,
             changes.Mark(x, y);
         }
         changes.Take(&record);
-        presentation.Follow(picture, record);
+        path.Follow(picture, record);
         if (hidden) {
             continue;
         }
@@ -117,9 +156,9 @@ inline void FollowedChangesShowTheWholePicture(DirectPresentation& presentation,
         if (exposed) {
             ChangedTiles::Pixels everything;
             everything.all = true;
-            presentation.Present(picture, everything, part);
+            path.ShowChanges(picture, everything, part);
         } else {
-            presentation.Present(picture, record, part);
+            path.ShowChanges(picture, record, part);
         }
         const QImage shown = grab(window);
         QCOMPARE(shown.size(), window.size() * scale);
@@ -136,8 +175,8 @@ inline void FollowedChangesShowTheWholePicture(DirectPresentation& presentation,
     picture.setPixel(hidden, ~before | 0xff000000u);
     ChangedTiles::Pixels one;
     one.tiles.push_back({0, 0, 1, 1});  // the first pixel, unchanged
-    presentation.Follow(picture, one);
-    presentation.Present(picture, one, part);
+    path.Follow(picture, one);
+    path.ShowChanges(picture, one, part);
     const QImage last = grab(window);
     const QPoint at = (hidden - origin) * scale;
     QCOMPARE(last.pixel(at) & 0xffffffu, before & 0xffffffu);
