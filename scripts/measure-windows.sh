@@ -90,6 +90,8 @@ mw_measure() {
     # The program runs as the user of the Wine prefix, who must write its folder.
     chmod -R a+rwX "$work"
     log="$work/run.log"
+    # There before the program writes to it: the wait for its first frame reads it at once.
+    : >"$log"
     launch=$(dm_now_ms)
     DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 \
         "$DRIFTMERE_WINE" "$run/$(basename "$exe")" 2>"$log" &
