@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -77,6 +78,18 @@ void TstPenPresentation::screenIsTheSurfaceAfterEachStep() {
         }
         env << session->ClientEnvironment();
         if (WaylandSession::ClientsRunAsNobody()) {
+            // The leak checker's suppressions, in the checkout, may lie where nobody cannot
+            // read them (a clone in a private folder); the helper reads a copy beside itself.
+            static const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]*)"));
+            for (QString& line : env) {
+                const QRegularExpressionMatch match = suppressions.match(line);
+                if (line.startsWith(QLatin1String("LSAN_OPTIONS=")) && match.hasMatch()) {
+                    const QString copy = folder.filePath(QStringLiteral("lsan.supp"));
+                    QVERIFY(QFile::copy(match.captured(1), copy));
+                    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadOther);
+                    line.replace(match.capturedStart(1), match.capturedLength(1), copy);
+                }
+            }
             program = QStringLiteral("setpriv");
             args = QStringList{QStringLiteral("--reuid=65534"),  QStringLiteral("--regid=65534"),
                                QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig"),
