@@ -220,6 +220,8 @@ void TstWindowsSaver::runCoversTheScreenAndEndsOnInput_data() {
         << QStringList{QStringLiteral("mousemove"), QStringLiteral("584"), QStringLiteral("403")};
     QTest::newRow("a key") << QStringList{QStringLiteral("key"), QStringLiteral("space")};
     QTest::newRow("a mouse button") << QStringList{QStringLiteral("click"), QStringLiteral("1")};
+    // Another program's window comes up and takes over (Wine's own Notepad, say).
+    QTest::newRow("another program") << QStringList{QStringLiteral("notepad")};
 }
 
 void TstWindowsSaver::runCoversTheScreenAndEndsOnInput() {
@@ -250,8 +252,19 @@ void TstWindowsSaver::runCoversTheScreenAndEndsOnInput() {
                       {QStringLiteral("mousemove"), QStringLiteral("504"), QStringLiteral("403")});
     QTest::qWait(1500);
     QCOMPARE(saver.Process().state(), QProcess::Running);
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), input), 0);
-    QVERIFY(saver.Process().waitForFinished(5000));
+    QProcess other;
+    if (input.first() == QLatin1String("notepad")) {
+        other.start(qEnvironmentVariable("DRIFTMERE_WINE"), input);
+        QVERIFY(other.waitForStarted(10000));
+    } else {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), input), 0);
+    }
+    const bool ended = saver.Process().waitForFinished(input.first() == u"notepad" ? 15000 : 5000);
+    if (other.state() != QProcess::NotRunning) {
+        other.kill();
+        other.waitForFinished(5000);
+    }
+    QVERIFY(ended);
     QCOMPARE(saver.Process().exitCode(), 0);
     QVERIFY(ProgramUnderTest::WaitForWindowGone(QStringLiteral("Snow"), 5000));
 }
