@@ -11,32 +11,11 @@
 #include "platform/surface/picture_box.h"
 #include "platform/surface/pixel_blocks.h"
 #include "platform/surface/surface.h"
-#include "scene/main_port.h"
 #include "scene/main_scene.h"
+#include "scene/quiet_port.h"
 #include "scene/random_source.h"
 
 namespace {
-class NullPort final : public MainPort {
-  public:
-    void SetTimer1Enabled(bool) override {}
-    void DoEvents() override {}
-    QString FilesFolder() const override { return {}; }
-    void ReportFailure(const QString&) override {}
-    void Maximize() override {}
-    int WindowWidthTwips() const override { return 0; }
-    void SetMenuTop(int) override {}
-    void SetMenuWidth(int) override {}
-    int MenuWidth() const override { return 0; }
-    int InfoLeft() const override { return 0; }
-    void SetInfoLeft(int) override {}
-    int InfoWidth() const override { return 0; }
-    void SetInfoCaption(const QString&) override {}
-    int VelloraLeft() const override { return 0; }
-    void SetVelloraLeft(int) override {}
-    int VelloraWidth() const override { return 0; }
-    PictureBox* picBK(int) override { return nullptr; }
-};
-
 // Snow that has been falling for a while on a surface of the given size: the usual state of the
 // show.
 struct FallingSnow {
@@ -52,7 +31,7 @@ struct FallingSnow {
     }
     Surface surface;
     ClockRandom random{12345};
-    NullPort port;
+    QuietPort port;
     FlakeTable flakes{};
     MainScene scene{surface, random, port, flakes};
 };
@@ -73,7 +52,7 @@ void BM_FrameFullOfSnow(benchmark::State& state) {
     surface.Cls();
     surface.SetForeColor(16777215);
     ClockRandom random(6789);
-    NullPort port;
+    QuietPort port;
     FlakeTable flakes{};
     MainScene scene(surface, random, port, flakes);
     for (auto _ : state) {

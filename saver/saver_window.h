@@ -9,8 +9,8 @@
 
 #include "platform/surface/picture_box.h"
 #include "platform/surface/surface.h"
-#include "scene/main_port.h"
 #include "scene/main_scene.h"
+#include "scene/quiet_port.h"
 #include "scene/snow_module.h"
 
 class Presenter;
@@ -23,7 +23,7 @@ class RandomSource;
 // A window either stands on its own (over a screen, or a window to try the saver in) or lies
 // inside a window of another program that it fills (xscreensaver's window, Windows' preview);
 // there it takes no input at all.
-class SaverWindow : public QWidget, public MainPort {
+class SaverWindow : public QWidget, public QuietPort {
     Q_OBJECT
   public:
     // geometry: where the window lies (in its parent, when it has one). parent: the native window
@@ -50,24 +50,9 @@ class SaverWindow : public QWidget, public MainPort {
     static constexpr int kMoveSlack = 10;
     void EndOnInput(std::function<void()> end);
 
-    // MainPort
-    void SetTimer1Enabled(bool) override {}
-    void DoEvents() override {}
+    // QuietPort: the files' folder, the width and the ground-picture boxes are the window's.
     QString FilesFolder() const override { return filesFolder_; }
-    // A screensaver shows no message box: the scene goes on as the show goes on after its box.
-    void ReportFailure(const QString&) override {}
-    void Maximize() override {}
     int WindowWidthTwips() const override;
-    void SetMenuTop(int) override {}
-    void SetMenuWidth(int) override {}
-    int MenuWidth() const override { return 0; }
-    int InfoLeft() const override { return 0; }
-    void SetInfoLeft(int) override {}
-    int InfoWidth() const override { return 0; }
-    void SetInfoCaption(const QString&) override {}
-    int VelloraLeft() const override { return 0; }
-    void SetVelloraLeft(int) override {}
-    int VelloraWidth() const override { return 0; }
     PictureBox* picBK(int index) override;
 
   signals:
