@@ -6,8 +6,9 @@
 #include "platform/desktop/large_blocks.h"
 #include "platform/desktop/timer_resolution.h"
 #include "platform/display/title_bars.h"
-#include "ui/frm_main.h"
-#include "ui/screen_shows.h"
+#include "scene/random_source.h"
+#include "ui/desktop_show.h"
+#include "ui/qt_screens.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -29,12 +30,12 @@ int main(int argc, char* argv[]) {
     // Qt's OpenGL support stays unloaded where the compositor draws the title bars.
     std::optional<CompositorTitleBars> titleBars;
     titleBars.emplace();
-    FrmMain frmMain;
-    // Every other screen of the desktop gets a show of its own, in the main window's loop.
-    ScreenShows otherScreens(frmMain);
-    frmMain.Load();
-    frmMain.ShowAndActivate();
-    otherScreens.Start();
+    // A window on every screen of the desktop, the menu bar on the primary one's.
+    ClockRandom random;
+    QtScreens screens;
+    DesktopShow show(screens, random);
+    QObject::connect(&screens, &QtScreens::Changed, &show, &DesktopShow::FollowSoon);
+    show.Start();
     titleBars.reset();
     const int status = app.exec();
     ReleaseInstanceLock();

@@ -11,11 +11,19 @@
 #include "platform/surface/picture_box.h"
 #include "platform/surface/pixel_blocks.h"
 #include "platform/surface/surface.h"
-#include "scene/main_scene.h"
-#include "scene/quiet_port.h"
 #include "scene/random_source.h"
+#include "scene/scene_port.h"
+#include "scene/snow_scene.h"
 
 namespace {
+// A scene's window with nothing around the snow: no files, no reports, no ground pictures.
+class NoPort final : public ScenePort {
+  public:
+    QString FilesFolder() const override { return {}; }
+    void ReportFailure(const QString&) override {}
+    PictureBox* GroundPicture(int) override { return nullptr; }
+};
+
 // Snow that has been falling for a while on a surface of the given size: the usual state of the
 // show.
 struct FallingSnow {
@@ -31,9 +39,9 @@ struct FallingSnow {
     }
     Surface surface;
     ClockRandom random{12345};
-    QuietPort port;
+    NoPort port;
     FlakeTable flakes{};
-    MainScene scene{surface, random, port, flakes};
+    SnowScene scene{surface, random, port, flakes};
 };
 
 void BM_Frame1920x1080(benchmark::State& state) {
@@ -52,9 +60,9 @@ void BM_FrameFullOfSnow(benchmark::State& state) {
     surface.Cls();
     surface.SetForeColor(16777215);
     ClockRandom random(6789);
-    QuietPort port;
+    NoPort port;
     FlakeTable flakes{};
-    MainScene scene(surface, random, port, flakes);
+    SnowScene scene(surface, random, port, flakes);
     for (auto _ : state) {
         scene.Frame();
         benchmark::ClobberMemory();

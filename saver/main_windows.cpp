@@ -13,12 +13,12 @@
 #include "platform/desktop/timer_resolution.h"
 #include "saver/foreign_window.h"
 #include "saver/saver_args.h"
-#include "saver/saver_loop.h"
 #include "saver/saver_window.h"
 #include "saver/show_folder.h"
 #include "scene/random_source.h"
 #include "scene/snow_module.h"
-#include "ui/frm_set.h"
+#include "ui/scene_window/ground_pictures.h"
+#include "ui/settings_window/settings_window.h"
 
 namespace {
 using saver_args::Scr;
@@ -27,21 +27,21 @@ using saver_args::Scr;
 // mouse or another program taking over ends it.
 int Run(const QString& filesFolder) {
     ClockRandom random;
+    GroundPictures grounds;
     std::vector<std::unique_ptr<SaverWindow>> windows;
     std::vector<SaverWindow*> all;
     const Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     for (QScreen* screen : QGuiApplication::screens()) {
-        windows.push_back(
-            std::make_unique<SaverWindow>(screen->geometry(), 0, flags, filesFolder, random));
+        windows.push_back(std::make_unique<SaverWindow>(screen->geometry(), 0, flags, filesFolder,
+                                                        grounds, random));
         all.push_back(windows.back().get());
     }
     if (all.empty()) {
         return 1;
     }
-    SaverLoop loop(all);
+    SaverShow loop(all);
     for (SaverWindow* window : all) {
         window->EndOnInput([&loop] { loop.Stop(); });
-        QObject::connect(window, &SaverWindow::Closed, &loop, &SaverLoop::Stop);
     }
     QGuiApplication::setOverrideCursor(Qt::BlankCursor);
     // Once the saver has been the active program, another one taking over ends it.
@@ -71,8 +71,9 @@ int Preview(quintptr parent, const QString& filesFolder) {
     }
     const double ratio = qApp->devicePixelRatio();
     ClockRandom random;
-    SaverWindow window(QRect(QPoint(), size / ratio), parent, {}, filesFolder, random);
-    SaverLoop loop({&window});
+    GroundPictures grounds;
+    SaverWindow window(QRect(QPoint(), size / ratio), parent, {}, filesFolder, grounds, random);
+    SaverShow loop({&window});
     const std::unique_ptr<ForeignWatch> watch = ForeignWatch::Create(
         parent, [&loop] { loop.Stop(); },
         [&window, ratio](QSize newSize) { window.resize(newSize / ratio); });
@@ -85,7 +86,7 @@ int Preview(quintptr parent, const QString& filesFolder) {
 
 // /c, /c:<hwnd> or nothing: the show's settings dialog alone, owned by the given window.
 int Settings(quintptr owner) {
-    FrmSet dialog;
+    SettingsWindow dialog;
     if (owner != 0) {
         // Once it is on the screen, as Qt sets no owner of another program.
         QTimer::singleShot(0, &dialog,

@@ -10,10 +10,10 @@
 #include "saver/end_signal.h"
 #include "saver/foreign_window.h"
 #include "saver/saver_args.h"
-#include "saver/saver_loop.h"
 #include "saver/saver_window.h"
 #include "saver/show_folder.h"
 #include "scene/random_source.h"
+#include "ui/scene_window/ground_pictures.h"
 
 namespace {
 int Fail(const QString& why) {
@@ -76,9 +76,9 @@ int main(int argc, char* argv[]) {
     KeepLargeBlocksApart(qint64{geometry.width()} * geometry.height() * 4);
     const FineTimerResolution fineTimers;
     ClockRandom random;
-    SaverWindow window(geometry, parent, flags, filesFolder, random);
-    SaverLoop loop({&window});
-    QObject::connect(&window, &SaverWindow::Closed, &loop, &SaverLoop::Stop);
+    GroundPictures grounds;
+    SaverWindow window(geometry, parent, flags, filesFolder, grounds, random);
+    SaverShow loop({&window});
     EndOnTerminationSignals([&loop] { loop.Stop(); });
     std::unique_ptr<ForeignWatch> watch;
     if (parent != 0) {

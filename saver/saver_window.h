@@ -2,67 +2,37 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QWidget>
-#include <array>
 #include <functional>
-#include <memory>
+#include <vector>
 
-#include "platform/surface/picture_box.h"
-#include "platform/surface/surface.h"
-#include "scene/main_scene.h"
-#include "scene/quiet_port.h"
-#include "scene/snow_module.h"
+#include "ui/scene_window/frame_loop.h"
+#include "ui/scene_window/scene_window.h"
 
-class Presenter;
-class QWindow;
+class GroundPictures;
 class RandomSource;
 
-// One screen's worth of the screensaver: a window whose client area is the drawing surface of a
-// scene of its own (its own flakes), with the ground pictures, and nothing else: no menu bar, no
-// clock, no pen, no message boxes. The scene is shown the way the show shows its own (Presenter).
-// A window either stands on its own (over a screen, or a window to try the saver in) or lies
-// inside a window of another program that it fills (xscreensaver's window, Windows' preview);
-// there it takes no input at all.
-class SaverWindow : public QWidget, public QuietPort {
+// One screen's worth of the screensaver: the show's scene window without the menu bar, the clock,
+// the pen or any message box. A window either stands on its own (over a screen, or a window to
+// try the saver in) or lies inside a window of another program that it fills (xscreensaver's
+// window, Windows' preview); there it takes no input at all.
+class SaverWindow : public SceneWindow {
     Q_OBJECT
   public:
     // geometry: where the window lies (in its parent, when it has one). parent: the native window
     // of another program to fill; 0 for none. flags: those of a window that stands on its own.
     // filesFolder: where config.ini and snowtemp.bmp are.
     SaverWindow(QRect geometry, quintptr parent, Qt::WindowFlags flags, const QString& filesFolder,
-                RandomSource& random);
-    ~SaverWindow() override;
+                GroundPictures& grounds, RandomSource& random);
 
-    // Start-up of the scene (Form_Load), then the window shown and its first activation: the
-    // ground picture along the bottom.
-    void Start();
-    // One frame of the snowfall, then its pixels on their way to the screen.
-    void Frame(int nextFrameMs);
-    // Ends the snowfall after the frame under way.
-    void Stop() { scene_.Form_QueryUnload(); }
-    bool Running() const { return scene_.Running; }
-
-    MainScene& Scene() { return scene_; }
-    Surface& surface() { return surface_; }
+    // Start-up of the scene, then the window shown with the ground picture along the bottom.
+    void StartAndShow();
 
     // For Windows' full-screen saver: a key, a mouse button or a mouse move of more than
     // kMoveSlack pixels ends it through `end`.
     static constexpr int kMoveSlack = 10;
     void EndOnInput(std::function<void()> end);
 
-    // QuietPort: the files' folder, the width and the ground-picture boxes are the window's.
-    QString FilesFolder() const override { return filesFolder_; }
-    int WindowWidthTwips() const override;
-    PictureBox* picBK(int index) override;
-
-  signals:
-    // The window was closed (a window of its own, by the user or the window manager).
-    void Closed();
-
   protected:
-    void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -70,14 +40,26 @@ class SaverWindow : public QWidget, public QuietPort {
   private:
     void Moved(QPoint global);
 
-    Surface surface_;
-    FlakeTable flakes_{};
-    MainScene scene_;
-    QString filesFolder_;
-    std::array<PictureBox, 3> picBK_;
-    std::unique_ptr<QWindow> foreignParent_;
-    std::unique_ptr<Presenter> presenter_;
     std::function<void()> endOnInput_;
     bool hasStart_ = false;
     QPoint start_;
+};
+
+// The saver's windows framed by one loop until it ends: by Stop, by a window closed, or by the
+// input that ends it.
+class SaverShow : public QObject {
+    Q_OBJECT
+  public:
+    explicit SaverShow(std::vector<SaverWindow*> windows);
+
+    // Starts every window's scene and shows the windows; the snowfall begins once the event loop
+    // runs.
+    void Start();
+    // Ends the snowfall after the frame under way, and the event loop with it.
+    void Stop();
+    int FramesDrawn() const { return loop_.FramesDrawn(); }
+
+  private:
+    std::vector<SaverWindow*> windows_;
+    FrameLoop loop_;
 };

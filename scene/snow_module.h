@@ -17,8 +17,6 @@ inline constexpr int kFlakeCount = 401;  // indices 0 to 400
 using FlakeTable = std::array<Flake, kFlakeCount>;
 
 namespace Snow_Module {
-// The program-wide flake table; every field of every record is 0 at program start.
-extern FlakeTable Flakes;
 // Full path of config.ini, set once at start-up.
 extern QString IniPath;
 }  // namespace Snow_Module

@@ -1,5 +1,5 @@
 # Tests of the settings dialog: its layout and behaviour in-process, and the real program on X.
-driftmere_add_qtest(tst_frm_set tst_frm_set.cpp)
+driftmere_add_qtest(tst_settings_window tst_settings_window.cpp)
 
 driftmere_add_program_test(tst_x11_settings SIZE 1024x768 SOURCES tst_x11_settings.cpp)
 

@@ -6,11 +6,11 @@
 
 #include "platform/desktop/message_box.h"
 #include "platform/surface/surface.h"
-#include "scene/main_scene.h"
+#include "scene/snow_scene.h"
 #include "settings/cini_file.h"
 #include "settings/private_profile.h"
 #include "support/fake_port.h"
-#include "ui/fonts.h"
+#include "ui/scene_window/fonts.h"
 
 namespace {
 constexpr qsizetype kHugeSize = 10 * 1024 * 1024;
@@ -51,8 +51,8 @@ struct Show {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     void Start() {
-        scene.Form_Load();
-        scene.Form_Activate();
+        scene.Start(true);
+        scene.PaintGround();
     }
 
     QTemporaryDir dir;
@@ -60,7 +60,7 @@ struct Show {
     ScriptedRandom random;
     FakePort port;
     FlakeTable flakes{};
-    MainScene scene{surface, random, port, flakes};
+    SnowScene scene{surface, random, port, flakes};
 };
 }  // namespace
 
@@ -148,9 +148,7 @@ void TstBadConfig::startsAndKeepsTheFile() {
     // The show starts, with the report where picdefault is no number, and nothing else.
     QCOMPARE(show.port.failures, failures);
     QVERIFY(boxes_.isEmpty());
-    QVERIFY(show.scene.Running);
-    QVERIFY(show.port.timer1);
-    QCOMPARE(show.scene.PicIndex, picIndex);
+    QCOMPARE(show.scene.GroundIndex(), picIndex);
     QVERIFY2(show.Config() == config, "start-up changed config.ini");
     const QImage started = show.surface.image().copy();
 
@@ -160,9 +158,9 @@ void TstBadConfig::startsAndKeepsTheFile() {
     }
 
     // The switch writes picdefault and leaves every other byte as it was.
-    show.scene.lblChange_Click();
+    show.scene.SwitchGround();
     const int next = (picIndex + 1) % 3;
-    QCOMPARE(show.scene.PicIndex, next);
+    QCOMPARE(show.scene.GroundIndex(), next);
     const QByteArray after = show.Config();
     const QByteArray written = "picdefault=" + QByteArray::number(next);
     if (picdefault.isNull()) {

@@ -1,12 +1,15 @@
 // Frame pacing (FrameClock) on a scripted time: frames are due on a fixed clock, so that a wait
 // that ends late costs no frame, and a long stall does not make the show race to catch up. And
-// the summary of the frames' intervals that the frame reports give.
+// the summary of the frames' intervals that the frame reports give. And the loop the clock paces
+// (FrameLoop): a frame of every window, then an event step, until a stop.
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
-#include "ui/frame_clock.h"
+#include "ui/scene_window/frame_clock.h"
+#include "ui/scene_window/frame_loop.h"
 
 Q_DECLARE_METATYPE(std::vector<qint64>)
 
@@ -20,6 +23,9 @@ class ScriptedTime final : public FrameClock::Time {
     qint64 Now() override { return now; }
     void HandleEvents(qint64 until, const bool&) override {
         ++handled;
+        if (onEvents) {
+            onEvents();
+        }
         if (until > now) {
             now = until + (until < lateUntil && !late.empty() ? late[waits++ % late.size()] : 0);
         }
@@ -32,6 +38,8 @@ class ScriptedTime final : public FrameClock::Time {
     qint64 lateUntil = 0;
     size_t waits = 0;
     int handled = 0;
+    // What the event step handles (a close request, say).
+    std::function<void()> onEvents;
 };
 
 // Runs frames of `work` each, with an event step after each, until `end`; returns when each
@@ -56,6 +64,9 @@ int StartedBefore(const std::vector<qint64>& starts, qint64 end) {
 class TstFrameClock : public QObject {
     Q_OBJECT
   private slots:
+    void loopRunsUntilStop_data();
+    void loopRunsUntilStop();
+    void stopBeforeTheFirstFrameKeepsTheLoopFromStarting();
     void framesFollowEachOtherByThePeriod();
     void lateWakesCostNoFrame_data();
     void lateWakesCostNoFrame();
@@ -156,6 +167,44 @@ void TstFrameClock::theSummaryGivesTheSpreadOfTheIntervals() {
     spread.Note(11 * kMs, -1);
     QCOMPARE(spread.Summary(), QStringLiteral("frame intervals: min 11.0, median 11.0, 90% 11.0, "
                                               "max 11.0 ms, 0 over 12 ms, of 1"));
+}
+
+void TstFrameClock::loopRunsUntilStop_data() {
+    QTest::addColumn<int>("stopAt");
+    QTest::newRow("first step") << 1;
+    QTest::newRow("25th step") << 25;
+}
+
+void TstFrameClock::loopRunsUntilStop() {
+    QFETCH(int, stopAt);
+    ScriptedTime time;
+    int frames = 0;
+    FrameLoop loop([&frames] { ++frames; }, &time);
+    int framesAtStop = -1;
+    time.onEvents = [&] {
+        if (time.handled == stopAt) {
+            loop.Stop();
+            framesAtStop = frames;
+        }
+    };
+    loop.Run();
+    QCOMPARE(framesAtStop, stopAt);
+    // No frame after the event step in which the stop came.
+    QCOMPARE(frames, stopAt);
+    QCOMPARE(loop.FramesDrawn(), stopAt);
+    QVERIFY(!loop.Running());
+}
+
+void TstFrameClock::stopBeforeTheFirstFrameKeepsTheLoopFromStarting() {
+    ScriptedTime time;
+    int frames = 0;
+    FrameLoop loop([&frames] { ++frames; }, &time);
+    loop.StartAfter(5);
+    QVERIFY(loop.StartTimer().isActive());
+    loop.Stop();
+    QVERIFY(!loop.StartTimer().isActive());
+    loop.Run();
+    QCOMPARE(frames, 0);
 }
 
 QTEST_MAIN(TstFrameClock)

@@ -9,8 +9,11 @@
 #include <QtTest>
 
 #include "commands/clock.h"
-#include "ui/frm_main.h"
-#include "ui/frm_set.h"
+#include "scene/random_source.h"
+#include "ui/menu_bar.h"
+#include "ui/scene_window/ground_pictures.h"
+#include "ui/scene_window/scene_window.h"
+#include "ui/settings_window/settings_window.h"
 
 namespace {
 // The pixels where the label with its text differs from the label without it.
@@ -72,11 +75,11 @@ void TstLabelText::textFitsTheLabel_data() {
                                      << "Label5_0" << QString() << 2;
     for (const char* name : {"lblExit", "lblClear", "lblChange", "lblSave", "lblSet", "lblTime",
                              "lblVellora", "lblInfo"}) {
-        QTest::addRow("frmMain %s", name) << "frmMain" << name << QString() << 1;
+        QTest::addRow("menuBar %s", name) << "menuBar" << name << QString() << 1;
     }
     // The clock as it reads once it ticks, in the user's locale.
-    QTest::addRow("frmMain lblTime ticking")
-        << "frmMain"
+    QTest::addRow("menuBar lblTime ticking")
+        << "menuBar"
         << "lblTime" << commands::ClockText(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58))) << 1;
 }
 
@@ -86,10 +89,15 @@ void TstLabelText::textFitsTheLabel() {
     QFETCH(QString, text);
     QFETCH(int, lines);
 
-    FrmSet dialog;
-    FrmMain frmMain(QRect(0, 0, 1024, 768));
+    SettingsWindow dialog;
+    GroundPictures grounds;
+    ClockRandom random;
+    SceneWindow::Options options;
+    options.geometry = QRect(0, 0, 1024, 768);
+    SceneWindow sceneWindow(options, grounds, random);
+    MenuBar menuBar(sceneWindow, {});
     QWidget* owner = window == QStringLiteral("frmSet") ? static_cast<QWidget*>(&dialog)
-                                                        : static_cast<QWidget*>(&frmMain);
+                                                        : static_cast<QWidget*>(&sceneWindow);
     auto* label = owner->findChild<QLabel*>(name);
     QVERIFY(label != nullptr);
     if (!text.isEmpty()) {

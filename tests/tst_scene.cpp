@@ -2,9 +2,9 @@
 #include <QtTest>
 
 #include "platform/surface/surface.h"
-#include "scene/main_scene.h"
+#include "scene/snow_scene.h"
 #include "support/fake_port.h"
-#include "ui/fonts.h"
+#include "ui/scene_window/fonts.h"
 
 namespace {
 constexpr int32_t kGreen = 65280;
@@ -68,7 +68,7 @@ struct Fixture {
     ScriptedRandom random;
     FakePort port;
     FlakeTable flakes{};
-    MainScene scene{surface, random, port, flakes};
+    SnowScene scene{surface, random, port, flakes};
     QImage builtIn0;
 };
 }  // namespace
@@ -78,8 +78,6 @@ class TstScene : public QObject {
   private slots:
     void greetingIsCentredGreen();
     void emptyLineLeavesTheOtherInPlace();
-    void menuBarIsLaidOutToTheRightEdge_data();
-    void menuBarIsLaidOutToTheRightEdge();
     void startUpCases_data();
     void startUpCases();
     void userPictureOfAnotherSizeSitsOnTheBottomEdge();
@@ -96,7 +94,7 @@ void TstScene::greetingIsCentredGreen() {
     WriteConfig(f.dir.path(), "[information]\r\ntext1=" + Gbk(QStringLiteral("圣诞快乐")) +
                                   "\r\ntext2=" + Gbk(QStringLiteral("新年快乐")) +
                                   "\r\npicdefault=0\r\n");
-    f.scene.Form_Load();
+    f.scene.Start(true);
     QCOMPARE(f.surface.ForeColor(), 16777215);
     const float th = f.surface.TextHeight(QStringLiteral("圣诞快乐"));
     const int split = 384 + static_cast<int>(th) + 1;
@@ -125,35 +123,12 @@ void TstScene::emptyLineLeavesTheOtherInPlace() {
         const QByteArray upper = withUpper ? Gbk(QStringLiteral("圣诞快乐")) : QByteArray();
         WriteConfig(f.dir.path(), "[information]\r\ntext1=" + upper +
                                       "\r\ntext2=" + Gbk(QStringLiteral("新年")) + "\r\n");
-        f.scene.Form_Load();
+        f.scene.Start(true);
         (withUpper ? lowerWithUpper : lowerAlone) =
             InkBox(f.surface, kGreen, QRect(0, 440, 1024, 328));
     }
     QVERIFY(!lowerAlone.isEmpty());
     QCOMPARE(lowerAlone, lowerWithUpper);
-}
-
-void TstScene::menuBarIsLaidOutToTheRightEdge_data() {
-    QTest::addColumn<int>("screenWidth");
-    QTest::newRow("1024") << 1024;
-    QTest::newRow("1920") << 1920;
-}
-
-void TstScene::menuBarIsLaidOutToTheRightEdge() {
-    QFETCH(int, screenWidth);
-    Fixture f(QSize(screenWidth, 768));
-    f.port.windowWidthTwips = screenWidth * 15;
-    f.scene.Form_Load();
-    QCOMPARE(f.port.menuTop, 0);
-    // The bar takes the window's width in twips as its width in pixels: it spans the screen.
-    QCOMPARE(f.port.menuWidth, screenWidth * 15);
-    // lblInfo ends at the window's right edge; lblVellora ends 300 twips (20 pixels) before it.
-    QCOMPARE(f.port.infoLeft + f.port.InfoWidth(), screenWidth * 15);
-    QCOMPARE(f.port.velloraLeft + f.port.VelloraWidth() + 300, f.port.infoLeft);
-    if (screenWidth == 1024) {
-        QCOMPARE(f.port.infoLeft, 13470);
-        QCOMPARE(f.port.velloraLeft, 12000);
-    }
 }
 
 void TstScene::startUpCases_data() {
@@ -213,22 +188,17 @@ void TstScene::startUpCases() {
     }
     const QByteArray before = ReadConfig(f.dir.path());
 
-    f.scene.Form_Load();
+    f.scene.Start(true);
     QCOMPARE(f.port.failures.size(), failures.size());
     for (qsizetype i = 0; i < failures.size(); ++i) {
         QVERIFY2(f.port.failures[i].contains(failures[i]), qPrintable(f.port.failures[i]));
     }
-    QCOMPARE(f.scene.PicIndex, picIndex);
-    // The set-up always goes on: the bar is laid out and the loop is armed.
-    QCOMPARE(f.port.menuTop, 0);
-    QCOMPARE(f.port.menuWidth, 15360);
-    QVERIFY(f.port.timer1);
-    QVERIFY(f.port.maximized);
+    QCOMPARE(f.scene.GroundIndex(), picIndex);
     QCOMPARE(f.port.boxes[0].Picture() != f.builtIn0, userPicture);
     QCOMPARE(ReadConfig(f.dir.path()), before);  // start-up writes nothing
 
-    f.scene.Form_Activate();
-    QCOMPARE(f.port.infoCaption, QStringLiteral("Driftmere V2.9"));
+    // The set-up always goes on: the ground picture it settled on is painted.
+    f.scene.PaintGround();
     const PictureBox& box = f.port.boxes[static_cast<size_t>(paintedBox)];
     const QImage shown = f.surface.image().copy(0, 768 - box.Height(), 1024, box.Height());
     const QImage expected =
@@ -241,10 +211,10 @@ void TstScene::userPictureOfAnotherSizeSitsOnTheBottomEdge() {
     Fixture f;
     QImage user = MarkedPicture(QSize(300, 50), qRgb(10, 200, 10));
     QVERIFY(user.save(f.dir.path() + QStringLiteral("/snowtemp.bmp"), "BMP"));
-    f.scene.Form_Load();
+    f.scene.Start(true);
     QCOMPARE(f.port.boxes[0].Width(), 304);
     QCOMPARE(f.port.boxes[0].Height(), 54);
-    f.scene.Form_Activate();
+    f.scene.PaintGround();
     QCOMPARE(f.surface.Point(0, 768 - 55), 0);
     QCOMPARE(f.surface.Point(0, 768 - 54), 255);     // red top row
     QCOMPARE(f.surface.Point(303, 767), 255 << 16);  // blue bottom row
@@ -253,8 +223,8 @@ void TstScene::userPictureOfAnotherSizeSitsOnTheBottomEdge() {
 
 void TstScene::activationPaintsPictureOneAtItsBox() {
     Fixture f;
-    f.scene.PicIndex = 1;
-    f.scene.Form_Activate();
+    f.scene.SetGroundIndex(1);
+    f.scene.PaintGround();
     // Box 1028 x 203 on a 768-pixel surface: y 565 to 767, stretched, cut at 1024.
     QCOMPARE(f.surface.Point(0, 564), 0);
     QCOMPARE(f.surface.Point(0, 565), 255);
@@ -271,8 +241,8 @@ void TstScene::threeSwitchesCycleAndRemember() {
     const QList<int> colors{128 << 8, (128 << 16) | 128, 188 << 16 | 250 << 8 | 244};
     for (int i = 0; i < 3; ++i) {
         f.surface.PSet(10, 10, 16777215);  // snow above the band
-        f.scene.lblChange_Click();
-        QCOMPARE(f.scene.PicIndex, (i + 1) % 3);
+        f.scene.SwitchGround();
+        QCOMPARE(f.scene.GroundIndex(), (i + 1) % 3);
         QCOMPARE(f.surface.Point(10, 10), 0);  // the switch clears first
         QCOMPARE(f.surface.Point(500, 700), colors[i]);
         QVERIFY(ReadConfig(f.dir.path()).contains("picdefault=" + QByteArray::number((i + 1) % 3)));
@@ -285,18 +255,18 @@ void TstScene::switchWithUnwritableConfigStillSwitches() {
     QVERIFY(notAFolder.open());
     // A path under a regular file cannot be written, even by root.
     Snow_Module::IniPath = notAFolder.fileName() + QStringLiteral("/config.ini");
-    f.scene.lblChange_Click();
-    QCOMPARE(f.scene.PicIndex, 1);
+    f.scene.SwitchGround();
+    QCOMPARE(f.scene.GroundIndex(), 1);
     QCOMPARE(f.surface.Point(500, 700), 128 << 8);
     QVERIFY(f.port.failures.isEmpty());
 }
 
 void TstScene::clearLeavesAllBlack() {
     Fixture f;
-    f.scene.Form_Activate();
-    f.scene.Form_MouseDown(5, 5);
-    f.scene.Form_MouseMove(100, 100);
-    f.scene.lblClear_Click();
+    f.scene.PaintGround();
+    f.scene.StartStroke(5, 5);
+    f.scene.ContinueStroke(100, 100);
+    f.scene.Clear();
     QImage expected(1024, 768, QImage::Format_RGB32);
     expected.fill(Qt::black);
     QCOMPARE(f.surface.image(), expected);
@@ -317,12 +287,12 @@ void TstScene::startAgainIsStartUpOnTheNewSize() {
     WriteConfig(f.dir.path(), "[information]\r\ntext1=" + Gbk(QStringLiteral("圣诞快乐")) +
                                   "\r\ntext2=" + Gbk(QStringLiteral("新年快乐")) +
                                   "\r\npicdefault=2\r\n");
-    f.scene.Form_Load();
+    f.scene.Start(true);
     f.port.failures.clear();  // start-up's own: no snowtemp.bmp here
     const QByteArray config = ReadConfig(f.dir.path());
     // Snow, strokes and flakes of the old size.
-    f.scene.Form_MouseDown(5, 5);
-    f.scene.Form_MouseMove(100, 100);
+    f.scene.StartStroke(5, 5);
+    f.scene.ContinueStroke(100, 100);
     for (int frame = 0; frame < 20; ++frame) {
         f.scene.Frame();
     }
@@ -333,7 +303,7 @@ void TstScene::startAgainIsStartUpOnTheNewSize() {
     f.random.Push(0.75);  // ... and row
     f.scene.StartAgain(greeting);
 
-    QCOMPARE(f.scene.PenDown, false);
+    QCOMPARE(f.scene.IsDrawing(), false);
     QCOMPARE(f.surface.ForeColor(), 16777215);
     QCOMPARE(f.surface.DrawWidth(), 1);
     QCOMPARE(f.flakes[0].X, 160);

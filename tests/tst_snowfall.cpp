@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "platform/surface/surface.h"
-#include "scene/main_scene.h"
+#include "scene/snow_scene.h"
 #include "support/fake_port.h"
 
 namespace {
@@ -40,7 +40,6 @@ class TstSnowfall : public QObject {
     void smallerSurfaceRespawnsFlakesBelowIt();
     void fullSurfaceKeepsRespawningInRowZero();
     void seedingDrawsXThenYForEveryFlake();
-    void loopRunsUntilCloseRequest();
     void penDotAloneStaysWhite_data();
     void penDotAloneStaysWhite();
     void penStrokeIsGreenThreeWideAndRestoresPen();
@@ -128,7 +127,7 @@ void TstSnowfall::moveRules() {
     FakePort port;
     FlakeTable flakes = EmptyTable();
     flakes[0] = MakeFlake(before);
-    MainScene scene(surface, random, port, flakes);
+    SnowScene scene(surface, random, port, flakes);
 
     scene.MoveFlake(0);
     QCOMPARE(Fields(flakes[0]), after);
@@ -146,7 +145,7 @@ void TstSnowfall::firstFrameErasesOrigin() {
         flakes[i].X = static_cast<int16_t>(1 + i % 19);
         flakes[i].Y = static_cast<int16_t>(1 + (i / 19) % 19);
     }
-    MainScene scene(surface, random, port, flakes);
+    SnowScene scene(surface, random, port, flakes);
     scene.DrawPass();
     QCOMPARE(surface.Point(0, 0), 0);
     for (const Flake& f : flakes) {
@@ -165,7 +164,7 @@ void TstSnowfall::settledPixelStaysAndOriginIsErased() {
         f = MakeFlake({4, 0, 4, 0, 0});
     }
     flakes[0] = MakeFlake({2, 4, 2, 4, 10});
-    MainScene scene(surface, random, port, flakes);
+    SnowScene scene(surface, random, port, flakes);
     scene.DrawPass();
     scene.MoveFlake(0);
     QCOMPARE(Fields(flakes[0]), (Five{2, 0, 0, 0, 0}));
@@ -184,7 +183,7 @@ void TstSnowfall::flakesCanCoincide() {
     FlakeTable flakes = EmptyTable();
     flakes[0] = MakeFlake({1, 0, 0, 0, 0});
     flakes[1] = MakeFlake({3, 0, 0, 0, 0});
-    MainScene scene(surface, random, port, flakes);
+    SnowScene scene(surface, random, port, flakes);
     scene.MoveFlake(0);
     scene.MoveFlake(1);
     QCOMPARE(Fields(flakes[0]).mid(0, 2), (Five{2, 1}));
@@ -201,10 +200,10 @@ void TstSnowfall::clearedSurfaceFreesEveryPixel() {
     FakePort port;
     FlakeTable flakes = EmptyTable();
     flakes[0] = MakeFlake({2, 2, 0, 0, 0});
-    MainScene scene(surface, random, port, flakes);
+    SnowScene scene(surface, random, port, flakes);
     scene.MoveFlake(0);
     QCOMPARE(flakes[0].Y, int16_t(2));  // blocked
-    scene.lblClear_Click();
+    scene.Clear();
     scene.MoveFlake(0);
     QCOMPARE(flakes[0].Y, int16_t(3));  // the cleared row is free again
     for (int y = 0; y < 5; ++y) {
@@ -223,7 +222,7 @@ void TstSnowfall::smallerSurfaceRespawnsFlakesBelowIt() {
     for (int i = 0; i < kFlakeCount; ++i) {
         flakes[i] = MakeFlake({i % 10, 5 + i % 5, 0, 0, 0});
     }
-    MainScene scene(surface, random, port, flakes);
+    SnowScene scene(surface, random, port, flakes);
     surface.Resize(10, 4);
     scene.MovePass();
     for (const Flake& f : flakes) {
@@ -240,8 +239,8 @@ void TstSnowfall::fullSurfaceKeepsRespawningInRowZero() {
     ClockRandom random(42);
     FakePort port;
     FlakeTable flakes = EmptyTable();
-    MainScene scene(surface, random, port, flakes);
-    for (int frame = 0; frame < MainScene::kStallLimit; ++frame) {
+    SnowScene scene(surface, random, port, flakes);
+    for (int frame = 0; frame < SnowScene::kStallLimit; ++frame) {
         scene.Frame();
         for (const Flake& f : flakes) {
             QCOMPARE(f.Y, int16_t(0));
@@ -265,41 +264,16 @@ void TstSnowfall::seedingDrawsXThenYForEveryFlake() {
     FakePort port;
     port.appPath = QStringLiteral("/nonexistent-driftmere-folder");
     FlakeTable flakes = EmptyTable();
-    MainScene scene(surface, random, port, flakes);
-    scene.Form_Load();
+    SnowScene scene(surface, random, port, flakes);
+    scene.Start(true);
     QCOMPARE(random.drawn, 2 * kFlakeCount);
     for (const Flake& f : flakes) {
         QCOMPARE(Fields(f), (Five{160, 479, 0, 0, 0}));
     }
-    QVERIFY(scene.Running);
-    QVERIFY(port.timer1);
     QCOMPARE(surface.DrawWidth(), 1);
     QCOMPARE(surface.BackColor(), 0);
     QCOMPARE(surface.ForeColor(), kWhite);
     QCOMPARE(Snow_Module::IniPath, QStringLiteral("/nonexistent-driftmere-folder/config.ini"));
-}
-
-void TstSnowfall::loopRunsUntilCloseRequest() {
-    Surface surface(50, 40);
-    surface.SetForeColor(kWhite);
-    ClockRandom random(7);
-    FakePort port;
-    port.timer1 = true;
-    FlakeTable flakes = EmptyTable();
-    MainScene scene(surface, random, port, flakes);
-    scene.Running = true;
-    int framesAtClose = -1;
-    port.onDoEvents = [&] {
-        if (port.eventSteps == 25) {
-            scene.Form_QueryUnload();
-            framesAtClose = port.eventSteps;
-        }
-    };
-    scene.Timer1_Timer();
-    QVERIFY(!port.timer1);
-    QCOMPARE(framesAtClose, 25);
-    QCOMPARE(port.eventSteps, 25);  // no frame after the close request's event step
-    QVERIFY(!scene.Running);
 }
 
 void TstSnowfall::penDotAloneStaysWhite_data() {
@@ -314,9 +288,10 @@ void TstSnowfall::penDotAloneStaysWhite() {
     surface.SetForeColor(kWhite);
     ScriptedRandom random;
     FakePort port;
-    MainScene scene(surface, random, port);
-    scene.Form_MouseDown(static_cast<float>(at.x()), static_cast<float>(at.y()));
-    scene.Form_MouseUp();
+    FlakeTable flakes = EmptyTable();
+    SnowScene scene(surface, random, port, flakes);
+    scene.StartStroke(static_cast<float>(at.x()), static_cast<float>(at.y()));
+    scene.EndStroke();
     int lit = 0;
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 30; ++x) {
@@ -328,7 +303,7 @@ void TstSnowfall::penDotAloneStaysWhite() {
         }
     }
     QCOMPARE(lit, 1);
-    QVERIFY(!scene.PenDown);
+    QVERIFY(!scene.IsDrawing());
 }
 
 void TstSnowfall::penStrokeIsGreenThreeWideAndRestoresPen() {
@@ -336,11 +311,12 @@ void TstSnowfall::penStrokeIsGreenThreeWideAndRestoresPen() {
     surface.SetForeColor(kWhite);
     ScriptedRandom random;
     FakePort port;
-    MainScene scene(surface, random, port);
-    scene.Form_MouseDown(10, 15);
-    scene.Form_MouseMove(30, 15);
-    scene.Form_MouseMove(50, 15);
-    scene.Form_MouseUp();
+    FlakeTable flakes = EmptyTable();
+    SnowScene scene(surface, random, port, flakes);
+    scene.StartStroke(10, 15);
+    scene.ContinueStroke(30, 15);
+    scene.ContinueStroke(50, 15);
+    scene.EndStroke();
     QCOMPARE(surface.DrawWidth(), 1);
     QCOMPARE(surface.ForeColor(), kWhite);
     // Every lit pixel is exactly green (the press pixel lies under the stroke).
@@ -358,8 +334,6 @@ void TstSnowfall::penStrokeIsGreenThreeWideAndRestoresPen() {
         QCOMPARE(surface.Point(x, 16), 65280);
         QCOMPARE(surface.Point(x, 17), 0);
     }
-    QCOMPARE(scene.LastX, 50.0f);
-    QCOMPARE(scene.LastY, 15.0f);
 }
 
 void TstSnowfall::penMoveWithoutPressDrawsNothing() {
@@ -367,9 +341,10 @@ void TstSnowfall::penMoveWithoutPressDrawsNothing() {
     surface.SetForeColor(kWhite);
     ScriptedRandom random;
     FakePort port;
-    MainScene scene(surface, random, port);
-    scene.Form_MouseMove(5, 5);
-    scene.Form_MouseMove(15, 15);
+    FlakeTable flakes = EmptyTable();
+    SnowScene scene(surface, random, port, flakes);
+    scene.ContinueStroke(5, 5);
+    scene.ContinueStroke(15, 15);
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) {
             QCOMPARE(surface.Point(x, y), 0);

@@ -7,7 +7,7 @@
 
 #include "platform/surface/pixel_blocks.h"
 #include "platform/surface/surface.h"
-#include "ui/fonts.h"
+#include "ui/scene_window/fonts.h"
 
 class TstSurface : public QObject {
     Q_OBJECT

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/surface/surface.h"
-#include "ui/fonts.h"
-#include "ui/presenter.h"
+#include "ui/scene_window/fonts.h"
+#include "ui/scene_window/presenter.h"
 
 namespace {
 constexpr int32_t kGreen = 65280;

@@ -13,14 +13,14 @@ class QRadioButton;
 
 // The settings dialog: edits the two greeting lines and opens the program folder. Every opening
 // (show or exec) fills it afresh from config.ini; closing it discards what was not saved.
-class FrmSet : public QDialog, public SettingsForm {
+class SettingsWindow : public QDialog, public SettingsForm {
     Q_OBJECT
   public:
     // Client area of the dialog, in twips.
     static constexpr int kClientWidthTwips = 4980;
     static constexpr int kClientHeightTwips = 3600;
 
-    explicit FrmSet(QWidget* parent = nullptr);
+    explicit SettingsWindow(QWidget* parent = nullptr);
 
     // Runs Form_Load before the dialog first appears, so that a failure it reports comes
     // before the dialog, which then opens all the same.

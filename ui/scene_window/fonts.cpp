@@ -1,4 +1,4 @@
-#include "ui/fonts.h"
+#include "ui/scene_window/fonts.h"
 
 #include <QStringList>
 

@@ -18,7 +18,7 @@
 #include "settings/cini_file.h"
 #include "settings/settings_dialog.h"
 #include "ui/assets/assets.h"
-#include "ui/frm_set.h"
+#include "ui/settings_window/settings_window.h"
 
 namespace {
 const QString kSaved = QStringLiteral("设置成功，请重新启动本程序。");
@@ -71,7 +71,7 @@ class FakeForm : public SettingsForm {
 };
 }  // namespace
 
-class TstFrmSet : public QObject {
+class TstSettingsWindow : public QObject {
     Q_OBJECT
   private slots:
     void init();
@@ -105,7 +105,7 @@ class TstFrmSet : public QObject {
     void WriteIni(const QByteArray& bytes) const;
     QByteArray ReadIni() const;
     template <typename T>
-    static T* Control(const FrmSet& dialog, const char* name) {
+    static T* Control(const SettingsWindow& dialog, const char* name) {
         T* control = dialog.findChild<T*>(QString::fromLatin1(name));
         if (control == nullptr) {
             qFatal("no control %s", name);
@@ -113,14 +113,14 @@ class TstFrmSet : public QObject {
         return control;
     }
     // Shows the dialog and makes it the active window, as the program's modal opening does.
-    static bool Open(FrmSet& dialog);
-    void Record(FrmSet& dialog);
+    static bool Open(SettingsWindow& dialog);
+    void Record(SettingsWindow& dialog);
 
     std::unique_ptr<QTemporaryDir> dir_;
     QList<Message> messages_;
 };
 
-void TstFrmSet::init() {
+void TstSettingsWindow::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     Snow_Module::IniPath = IniFile();
@@ -128,36 +128,36 @@ void TstFrmSet::init() {
     SetMessageHook([this](const QString& text) { messages_.append({text, {}, {}}); });
 }
 
-void TstFrmSet::cleanup() {
+void TstSettingsWindow::cleanup() {
     SetMessageHook({});
     dir_.reset();
 }
 
-void TstFrmSet::WriteIni(const QByteArray& bytes) const {
+void TstSettingsWindow::WriteIni(const QByteArray& bytes) const {
     QFile file(IniFile());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray TstFrmSet::ReadIni() const {
+QByteArray TstSettingsWindow::ReadIni() const {
     QFile file(IniFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
 }
 
-bool TstFrmSet::Open(FrmSet& dialog) {
+bool TstSettingsWindow::Open(SettingsWindow& dialog) {
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     return QTest::qWaitForWindowActive(&dialog);
 }
 
-void TstFrmSet::Record(FrmSet& dialog) {
+void TstSettingsWindow::Record(SettingsWindow& dialog) {
     // The boxes as they are when the message comes show in which order the dialog worked.
     SetMessageHook([this, &dialog](const QString& text) {
         messages_.append({text, dialog.Word1(), dialog.Word2()});
     });
 }
 
-void TstFrmSet::layout_data() {
+void TstSettingsWindow::layout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("rect");
@@ -191,13 +191,13 @@ void TstFrmSet::layout_data() {
     row("Label5_1", frame1, QRect(9, 96, 299, 15), "3、重启该程序即可。");
 }
 
-void TstFrmSet::layout() {
+void TstSettingsWindow::layout() {
     QFETCH(QString, name);
     QFETCH(QString, parent);
     QFETCH(QRect, rect);
     QFETCH(QString, caption);
 
-    FrmSet dialog;
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     QWidget* control = dialog.findChild<QWidget*>(name);
     QVERIFY2(control != nullptr, qPrintable(name));
@@ -227,8 +227,8 @@ void TstFrmSet::layout() {
     QVERIFY(!control->testAttribute(Qt::WA_SetFont));
 }
 
-void TstFrmSet::window() {
-    FrmSet dialog;
+void TstSettingsWindow::window() {
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("参数设置"));
     QCOMPARE(dialog.size(), QSize(332, 240));
@@ -271,8 +271,8 @@ void TstFrmSet::window() {
     }
 }
 
-void TstFrmSet::label5WrapsOntoTwoLines() {
-    FrmSet dialog;
+void TstSettingsWindow::label5WrapsOntoTwoLines() {
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     auto* label = Control<QLabel>(dialog, "Label5_0");
     QVERIFY(label->wordWrap());
@@ -293,9 +293,9 @@ void TstFrmSet::label5WrapsOntoTwoLines() {
     QVERIFY(!label->text().contains(QLatin1Char('\n')));
 }
 
-void TstFrmSet::hiddenRowIsNeverSeen() {
+void TstSettingsWindow::hiddenRowIsNeverSeen() {
     WriteIni(Config("a", "b", "1"));
-    FrmSet dialog;
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     auto* frame2 = Control<QGroupBox>(dialog, "Frame2");
     for (const char* name : {"Label6", "optPic_0", "optPic_1"}) {
@@ -309,8 +309,8 @@ void TstFrmSet::hiddenRowIsNeverSeen() {
     QVERIFY(Control<QRadioButton>(dialog, "optPic_1")->isChecked());
 }
 
-void TstFrmSet::tabOrder() {
-    FrmSet dialog;
+void TstSettingsWindow::tabOrder() {
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     QCOMPARE(QApplication::focusWidget(), Control<QWidget>(dialog, "Command1"));
     const QStringList expected{QStringLiteral("cmdCancel"), QStringLiteral("txtWord2"),
@@ -324,7 +324,7 @@ void TstFrmSet::tabOrder() {
     QCOMPARE(visited, expected);
 }
 
-void TstFrmSet::enterAndEscapeDoNothing_data() {
+void TstSettingsWindow::enterAndEscapeDoNothing_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::newRow("Return in txtWord1") << QStringLiteral("txtWord1") << int(Qt::Key_Return);
@@ -334,12 +334,12 @@ void TstFrmSet::enterAndEscapeDoNothing_data() {
     QTest::newRow("Escape on cmdOK") << QStringLiteral("cmdOK") << int(Qt::Key_Escape);
 }
 
-void TstFrmSet::enterAndEscapeDoNothing() {
+void TstSettingsWindow::enterAndEscapeDoNothing() {
     QFETCH(QString, focus);
     QFETCH(int, key);
     const QByteArray before = Config("old one", "old two", "0");
     WriteIni(before);
-    FrmSet dialog;
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     dialog.SetWord1(QStringLiteral("new one"));
     QWidget* target = dialog.findChild<QWidget*>(focus);
@@ -354,7 +354,7 @@ void TstFrmSet::enterAndEscapeDoNothing() {
     QCOMPARE(ReadIni(), before);
 }
 
-void TstFrmSet::opening_data() {
+void TstSettingsWindow::opening_data() {
     QTest::addColumn<bool>("withFile");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("word1");
@@ -386,7 +386,7 @@ void TstFrmSet::opening_data() {
                                 << QString() << QStringLiteral("x") << 1 << QString();
 }
 
-void TstFrmSet::opening() {
+void TstSettingsWindow::opening() {
     QFETCH(bool, withFile);
     QFETCH(QByteArray, file);
     QFETCH(QString, word1);
@@ -396,7 +396,7 @@ void TstFrmSet::opening() {
     if (withFile) {
         WriteIni(file);
     }
-    FrmSet dialog;
+    SettingsWindow dialog;
     Record(dialog);
     QVERIFY(Open(dialog));
     QCOMPARE(dialog.Word1(), word1);
@@ -419,7 +419,7 @@ void TstFrmSet::opening() {
     }
 }
 
-void TstFrmSet::execRunsFormLoadAndReturnsOnClose() {
+void TstSettingsWindow::execRunsFormLoadAndReturnsOnClose() {
     WriteIni(Config("a", "b", "0"));
     // The main window opens the dialog this way, once per click.
     for (const QByteArray& line : {QByteArray("first"), QByteArray("second")}) {
@@ -427,7 +427,7 @@ void TstFrmSet::execRunsFormLoadAndReturnsOnClose() {
         ini.setINIFileName(IniFile());
         QVERIFY(ini.WriteIniKey(QStringLiteral("information"), QStringLiteral("text1"),
                                 QString::fromLatin1(line)));
-        FrmSet dialog;
+        SettingsWindow dialog;
         QString seen;
         QTimer::singleShot(0, &dialog, [&dialog, &seen] {
             seen = dialog.Word1();
@@ -439,9 +439,9 @@ void TstFrmSet::execRunsFormLoadAndReturnsOnClose() {
     QCOMPARE(messages_.size(), 0);
 }
 
-void TstFrmSet::savingTwice() {
+void TstSettingsWindow::savingTwice() {
     WriteIni(Config("old", "old", "1"));
-    FrmSet dialog;
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     auto* cmdOK = Control<QPushButton>(dialog, "cmdOK");
     CINIFile ini;
@@ -463,9 +463,9 @@ void TstFrmSet::savingTwice() {
     QCOMPARE(ini.GetIniKey(section, QStringLiteral("picdefault")), QStringLiteral("1"));
 }
 
-void TstFrmSet::savingEmptyBoxes() {
+void TstSettingsWindow::savingEmptyBoxes() {
     WriteIni(Config("one", "two", "0"));
-    FrmSet dialog;
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     Control<QLineEdit>(dialog, "txtWord1")->clear();
     Control<QLineEdit>(dialog, "txtWord2")->clear();
@@ -476,7 +476,7 @@ void TstFrmSet::savingEmptyBoxes() {
     QCOMPARE(ReadIni(), Config("", "", "0"));
 }
 
-void TstFrmSet::nullTextIsSavedAsEmptyValue() {
+void TstSettingsWindow::nullTextIsSavedAsEmptyValue() {
     WriteIni(Config("one", "two", "0"));
     FakeForm form;  // word1 and word2 are null strings
     QVERIFY(form.word1.isNull());
@@ -485,18 +485,18 @@ void TstFrmSet::nullTextIsSavedAsEmptyValue() {
     QCOMPARE(ReadIni(), Config("", "", "0"));
 }
 
-void TstFrmSet::closingSavesNothing_data() {
+void TstSettingsWindow::closingSavesNothing_data() {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("关闭") << false;
     QTest::newRow("close box") << true;
 }
 
-void TstFrmSet::closingSavesNothing() {
+void TstSettingsWindow::closingSavesNothing() {
     QFETCH(bool, closeBox);
     const QByteArray before = Config(kFirstLineGbk, "two", "0");
     WriteIni(before);
     {
-        FrmSet dialog;
+        SettingsWindow dialog;
         QVERIFY(Open(dialog));
         dialog.SetWord1(QStringLiteral("edited"));
         dialog.SetWord2(QString());
@@ -511,13 +511,13 @@ void TstFrmSet::closingSavesNothing() {
     QCOMPARE(ReadIni(), before);
     QCOMPARE(messages_.size(), 0);
     // The next opening shows what the file holds.
-    FrmSet again;
+    SettingsWindow again;
     QVERIFY(Open(again));
     QCOMPARE(again.Word1(), QStringLiteral("第一行"));
     QCOMPARE(again.Word2(), QStringLiteral("two"));
 }
 
-void TstFrmSet::unwritableSaveReportsTheFailure() {
+void TstSettingsWindow::unwritableSaveReportsTheFailure() {
     // config.ini inside a "folder" that is a regular file: no user, root included, can write it.
     const QString notAFolder = dir_->filePath(QStringLiteral("program"));
     {
@@ -526,7 +526,7 @@ void TstFrmSet::unwritableSaveReportsTheFailure() {
         file.write("not a folder");
     }
     Snow_Module::IniPath = notAFolder + QStringLiteral("/config.ini");
-    FrmSet dialog;
+    SettingsWindow dialog;
     QVERIFY(Open(dialog));
     QCOMPARE(messages_.size(), 0);  // nothing to read is no failure
     dialog.SetWord1(QStringLiteral("one"));
@@ -541,7 +541,7 @@ void TstFrmSet::unwritableSaveReportsTheFailure() {
     QCOMPARE(file.readAll(), QByteArray("not a folder"));
 }
 
-void TstFrmSet::refusedFirstLineStopsTheSave() {
+void TstSettingsWindow::refusedFirstLineStopsTheSave() {
     // A line break cannot be stored in a key: the first line is refused, and the second is not
     // saved under an old first line.
     const QByteArray before = Config("one", "two", "0");
@@ -555,17 +555,17 @@ void TstFrmSet::refusedFirstLineStopsTheSave() {
     QCOMPARE(ReadIni(), before);
 }
 
-void TstFrmSet::textOutsideGbkSurvives_data() {
+void TstSettingsWindow::textOutsideGbkSurvives_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("emoji") << QStringLiteral("😀");
     QTest::newRow("extension B") << QStringLiteral("𠀀");
     QTest::newRow("mixed") << QStringLiteral("新年😀快乐 𠀀 Ω é");
 }
 
-void TstFrmSet::textOutsideGbkSurvives() {
+void TstSettingsWindow::textOutsideGbkSurvives() {
     QFETCH(QString, text);
     {
-        FrmSet dialog;
+        SettingsWindow dialog;
         QVERIFY(Open(dialog));
         dialog.SetWord1(text);
         dialog.SetWord2(text + text);
@@ -573,17 +573,17 @@ void TstFrmSet::textOutsideGbkSurvives() {
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_[0].text, kSaved);
     }
-    FrmSet reopened;
+    SettingsWindow reopened;
     QVERIFY(Open(reopened));
     QCOMPARE(reopened.Word1(), text);
     QCOMPARE(reopened.Word2(), text + text);
 }
 
-void TstFrmSet::viewTemplateOpensTheProgramFolder() {
+void TstSettingsWindow::viewTemplateOpensTheProgramFolder() {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     {
-        FrmSet dialog;
+        SettingsWindow dialog;
         QVERIFY(Open(dialog));
         QTest::mouseClick(Control<QPushButton>(dialog, "Command1"), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
@@ -599,5 +599,5 @@ void TstFrmSet::viewTemplateOpensTheProgramFolder() {
     QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("x"))));
 }
 
-QTEST_MAIN(TstFrmSet)
-#include "tst_frm_set.moc"
+QTEST_MAIN(TstSettingsWindow)
+#include "tst_settings_window.moc"

@@ -1,4 +1,4 @@
-#include "ui/presenter.h"
+#include "ui/scene_window/presenter.h"
 
 #include <QBackingStore>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "ui/frm_set.h"
+#include "ui/settings_window/settings_window.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -17,8 +17,8 @@
 #include "platform/desktop/message_box.h"
 #include "scene/snow_module.h"
 #include "ui/assets/assets.h"
-#include "ui/fonts.h"
-#include "ui/twips.h"
+#include "ui/scene_window/fonts.h"
+#include "ui/scene_window/twips.h"
 
 namespace {
 template <typename Control>
@@ -65,7 +65,7 @@ QLineEdit* AddTextBox(QWidget* frame, const char* name, QRect rect) {
 }
 }  // namespace
 
-FrmSet::FrmSet(QWidget* parent)
+SettingsWindow::SettingsWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmSet"));
@@ -128,12 +128,12 @@ FrmSet::FrmSet(QWidget* parent)
     QWidget::setTabOrder(txtWord1_, cmdOK_);
     Command1_->setFocus();
 
-    connect(cmdOK_, &QPushButton::clicked, this, &FrmSet::cmdOK_Click);
-    connect(cmdCancel_, &QPushButton::clicked, this, &FrmSet::cmdCancel_Click);
-    connect(Command1_, &QPushButton::clicked, this, &FrmSet::Command1_Click);
+    connect(cmdOK_, &QPushButton::clicked, this, &SettingsWindow::cmdOK_Click);
+    connect(cmdCancel_, &QPushButton::clicked, this, &SettingsWindow::cmdCancel_Click);
+    connect(Command1_, &QPushButton::clicked, this, &SettingsWindow::Command1_Click);
 }
 
-void FrmSet::FitFont() {
+void SettingsWindow::FitFont() {
     // The labels' rectangles hold their texts in the design's font: two 12-pixel lines in
     // Label5(0)'s 27 pixels, Label4's text in its 303. The desktop's own face draws taller lines
     // (two of them cut Label5(0)'s second line through its glyphs), so the dialog takes the
@@ -151,7 +151,7 @@ void FrmSet::FitFont() {
     setFont(font);
 }
 
-void FrmSet::setVisible(bool visible) {
+void SettingsWindow::setVisible(bool visible) {
     if (visible && !isVisible()) {
         settings_dialog::Form_Load(*this, Snow_Module::IniPath);
         CentreOnScreen();
@@ -159,7 +159,7 @@ void FrmSet::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void FrmSet::CentreOnScreen() {
+void SettingsWindow::CentreOnScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
@@ -173,7 +173,7 @@ void FrmSet::CentreOnScreen() {
          area.y() + (area.height() - outer.height()) / 2);
 }
 
-void FrmSet::keyPressEvent(QKeyEvent* event) {
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
     // Escape does not close the dialog: only "关闭" and the close box do.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -182,23 +182,23 @@ void FrmSet::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-QString FrmSet::Word1() const {
+QString SettingsWindow::Word1() const {
     return txtWord1_->text();
 }
 
-QString FrmSet::Word2() const {
+QString SettingsWindow::Word2() const {
     return txtWord2_->text();
 }
 
-void FrmSet::SetWord1(const QString& text) {
+void SettingsWindow::SetWord1(const QString& text) {
     txtWord1_->setText(text);
 }
 
-void FrmSet::SetWord2(const QString& text) {
+void SettingsWindow::SetWord2(const QString& text) {
     txtWord2_->setText(text);
 }
 
-void FrmSet::SetPicChoice(int index) {
+void SettingsWindow::SetPicChoice(int index) {
     for (int i = 0; i < static_cast<int>(optPic_.size()); ++i) {
         QRadioButton* option = optPic_[static_cast<size_t>(i)];
         // Turning every button off needs the exclusive grouping out of the way for a moment.
@@ -208,26 +208,26 @@ void FrmSet::SetPicChoice(int index) {
     }
 }
 
-void FrmSet::ShowMessage(const QString& text) {
+void SettingsWindow::ShowMessage(const QString& text) {
     ::ShowMessage(this, text);
 }
 
-void FrmSet::ShowFailure(const QString& description) {
+void SettingsWindow::ShowFailure(const QString& description) {
     ::ShowFailure(this, description);
 }
 
-void FrmSet::Unload() {
+void SettingsWindow::Unload() {
     reject();
 }
 
-void FrmSet::cmdOK_Click() {
+void SettingsWindow::cmdOK_Click() {
     settings_dialog::cmdOK_Click(*this, Snow_Module::IniPath);
 }
 
-void FrmSet::cmdCancel_Click() {
+void SettingsWindow::cmdCancel_Click() {
     settings_dialog::cmdCancel_Click(*this);
 }
 
-void FrmSet::Command1_Click() {
+void SettingsWindow::Command1_Click() {
     settings_dialog::Command1_Click(FilesFolder());
 }

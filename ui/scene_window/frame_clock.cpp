@@ -1,4 +1,4 @@
-#include "ui/frame_clock.h"
+#include "ui/scene_window/frame_clock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,0 +1,165 @@
+#include "ui/desktop_show.h"
+
+#include <algorithm>
+
+#include "platform/desktop/app_runtime.h"
+#include "ui/menu_bar.h"
+#include "ui/scene_window/scene_window.h"
+
+DesktopShow::DesktopShow(Screens& screens, RandomSource& random)
+    : screens_(screens), random_(random), loop_([this] {
+          for (Show& show : shows_) {
+              show.window->Frame(FrameLoop::kFrameMs);
+          }
+      }) {
+    follow_.setSingleShot(true);
+    follow_.setInterval(0);
+    connect(&follow_, &QTimer::timeout, this, [this] { Follow(); });
+}
+
+DesktopShow::~DesktopShow() {
+    // The bar lies on a window: it goes first.
+    menu_.reset();
+}
+
+SceneWindow& DesktopShow::AddWindow(QObject* screen) {
+    std::unique_ptr<SceneWindow> window = screens_.MakeWindow(screen, grounds_, random_);
+    SceneWindow& added = *window;
+    connect(&added, &SceneWindow::CloseRequested, this, [this] { Close(); });
+    shows_.push_back({screen, std::move(window)});
+    return added;
+}
+
+void DesktopShow::Start() {
+    SceneWindow& primary = AddWindow(screens_.Primary());
+    // Default files that could not be copied into the user's folder (a full disk) are reported
+    // before the scene starts without them; the next start copies them again.
+    if (const QString failure = FilesFolderFailure(); !failure.isEmpty()) {
+        primary.ReportFailure(failure);
+    }
+    primary.Start(true);
+    AttachMenu(primary);
+    // Armed only once start-up has returned, so the first frame never comes inside a message box
+    // that start-up shows.
+    loop_.StartAfter(kFirstFrameDelayMs);
+    primary.ShowAndPaintGround();
+    started_ = true;
+    Follow();
+}
+
+void DesktopShow::FollowSoon() {
+    if (started_ && !closing_) {
+        follow_.start();
+    }
+}
+
+void DesktopShow::Follow() {
+    if (closing_) {
+        return;
+    }
+    const QList<QObject*> screens = screens_.All();
+    // Windows whose screen went go with it, the menu bar first where it lies on one.
+    auto gone = [&](const Show& show) {
+        return show.screen == nullptr || !screens.contains(show.screen.data());
+    };
+    for (Show& show : shows_) {
+        if (gone(show) && menu_ != nullptr && &menu_->OnWindow() == show.window.get()) {
+            menu_.reset();
+        }
+    }
+    shows_.erase(std::remove_if(shows_.begin(), shows_.end(), gone), shows_.end());
+    for (Show& show : shows_) {
+        screens_.Cover(*show.window, show.screen);
+    }
+    // Screens without a window get one, started as the others were.
+    SceneWindow* first = PrimaryWindow();
+    const int32_t ground = first != nullptr ? first->Scene().GroundIndex() : 0;
+    for (QObject* screen : screens) {
+        if (std::any_of(shows_.begin(), shows_.end(),
+                        [screen](const Show& show) { return show.screen == screen; })) {
+            continue;
+        }
+        SceneWindow& window = AddWindow(screen);
+        window.StartLike(ground, false);
+        window.ShowAndPaintGround();
+    }
+    // The primary screen's window first, with the menu bar.
+    QObject* primary = screens_.Primary();
+    const auto onPrimary = std::find_if(shows_.begin(), shows_.end(), [primary](const Show& show) {
+        return show.screen == primary;
+    });
+    if (onPrimary == shows_.end()) {
+        return;
+    }
+    std::rotate(shows_.begin(), onPrimary, onPrimary + 1);
+    if (menu_ == nullptr || &menu_->OnWindow() != shows_.front().window.get()) {
+        MoveMenuTo(*shows_.front().window);
+    }
+}
+
+void DesktopShow::MoveMenuTo(SceneWindow& window) {
+    if (menu_ != nullptr) {
+        SceneWindow& old = menu_->OnWindow();
+        menu_.reset();
+        old.SetCover(nullptr);
+        old.SetGreeting(false);
+    }
+    window.SetGreeting(true);
+    AttachMenu(window);
+    menu_->Activated();
+    // The clock shows the time at once, as it did on the window it came from.
+    menu_->Commands().Timer2_Timer();
+}
+
+void DesktopShow::AttachMenu(SceneWindow& window) {
+    MenuBar::ShowCommands commands;
+    commands.clear = [this] { Clear(); };
+    commands.switchGround = [this] { SwitchGround(); };
+    commands.windows = [this] { return Windows(); };
+    menu_ = std::make_unique<MenuBar>(window, std::move(commands));
+    menu_->LayOut();
+}
+
+void DesktopShow::Clear() {
+    for (Show& show : shows_) {
+        show.window->Clear();
+    }
+}
+
+void DesktopShow::SwitchGround() {
+    SceneWindow* primary = PrimaryWindow();
+    if (primary == nullptr) {
+        return;
+    }
+    primary->SwitchGround();
+    const int32_t ground = primary->Scene().GroundIndex();
+    for (Show& show : shows_) {
+        if (show.window.get() != primary) {
+            show.window->ShowGround(ground);
+        }
+    }
+}
+
+void DesktopShow::Close() {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    follow_.stop();
+    loop_.Stop();
+    for (Show& show : shows_) {
+        show.window->close();
+    }
+}
+
+QList<QWidget*> DesktopShow::Windows() const {
+    QList<QWidget*> windows;
+    for (const Show& show : shows_) {
+        windows.append(show.window.get());
+    }
+    return windows;
+}
+
+SceneWindow* DesktopShow::PrimaryWindow() const {
+    return shows_.empty() ? nullptr : shows_.front().window.get();
+}
