@@ -12,10 +12,10 @@ std::unique_ptr<DirectPath> DirectPath::Create(Surface& surface, QWidget& window
     // whole number the surface has the screen's own pixels; above 2 (250 %) the view's place on
     // the screen need not fall on whole blocks, and Qt's window buffer shows the surface.
     const SceneScale scale = SceneScale::Of(window);
-    if ((!scale.Whole() && scale.block != 1) || scale.block < 1 || scale.block > 8) {
+    if (!scale.FitsChildWindow()) {
         return nullptr;
     }
-    std::unique_ptr<DirectPath> path(new DirectPath(surface, window, scale.block));
+    std::unique_ptr<DirectPath> path(new DirectPath(surface, window, scale));
     DirectPath* self = path.get();
     path->view_ = new SurfaceView(window, cover, host, [self](const QRegion& region) {
         if (self->port_ != nullptr) {
@@ -37,8 +37,8 @@ std::unique_ptr<DirectPath> DirectPath::Create(Surface& surface, QWidget& window
     return path;
 }
 
-DirectPath::DirectPath(Surface& surface, const QWidget& window, int block)
-    : surface_(surface), window_(window), scale_(SceneScale::Of(window)), block_(block) {}
+DirectPath::DirectPath(Surface& surface, const QWidget& window, const SceneScale& scale)
+    : surface_(surface), window_(window), scale_(scale), block_(scale.block) {}
 
 QRect DirectPath::Part() {
     // The view shows the surface from its own top-left corner on: at whole scales its place in

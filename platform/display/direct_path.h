@@ -97,7 +97,7 @@ class DirectPath final : public PresentPath {
     int Scale() const { return block_; }
 
   private:
-    DirectPath(Surface& surface, const QWidget& window, int block);
+    DirectPath(Surface& surface, const QWidget& window, const SceneScale& scale);
     // The part of the surface the view shows, in the surface's pixels.
     QRect Part();
     // Enlarges into the device-sized picture what Follow noted as due there.

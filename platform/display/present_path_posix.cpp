@@ -6,7 +6,6 @@
 
 #include "platform/display/direct_path.h"
 #include "platform/display/present_path.h"
-#include "platform/display/scene_scale.h"
 #include "platform/display/wayland/wayland_present_path.h"
 #include "platform/display/window_buffer_path.h"
 #include "platform/display/x11/x11_port.h"
@@ -18,7 +17,7 @@ std::unique_ptr<PresentPath> ChoosePresentPath(Surface& surface, QWidget& window
         if (auto path = DirectPath::Create(surface, window, cover, host, MakeX11Port)) {
             return path;
         }
-    } else if (platform == QLatin1String("wayland") && SceneScale::Of(window).Whole()) {
+    } else if (platform == QLatin1String("wayland")) {
         return std::make_unique<WaylandPresentPath>(surface, window, cover, host);
     }
     return std::make_unique<WindowBufferPath>(surface, window, cover, host);

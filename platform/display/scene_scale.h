@@ -38,6 +38,12 @@ struct SceneScale {
 
     // Whether the surface's pixels are the window's own.
     bool Whole() const { return perWindowPixel == 1.0; }
+    // Whether a backend that fills buffers of the window's device size (Wayland) can show the
+    // surface: only at a whole ratio do whole blocks fill them.
+    bool FitsDeviceBuffers() const { return Whole(); }
+    // Whether a backend that shows the surface in a child window the window system places (X11,
+    // GDI) can: at a fractional ratio above 2 the child's device position may split a block.
+    bool FitsChildWindow() const { return Whole() || block == 1; }
 
     // The size in device pixels of the native window of a window of that (logical) size: Qt
     // rounds the size times the ratio to the nearest pixel, as it rounds the screen's logical

@@ -105,8 +105,11 @@ wl_surface* SurfaceOf(QWindow* window) {
 std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window) {
     // Our buffers have the window's device pixels, which the surface's pixels fill as whole
     // blocks only at a whole scale.
-    if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland") ||
-        !SceneScale::For(window->devicePixelRatio()).Whole()) {
+    if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland")) {
+        return nullptr;
+    }
+    const SceneScale scale = SceneScale::For(window->devicePixelRatio());
+    if (!scale.FitsDeviceBuffers()) {
         return nullptr;
     }
     auto w = std::make_unique<Wayland>();
@@ -115,7 +118,7 @@ std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window
     if (w->display == nullptr || w->surface == nullptr) {
         return nullptr;
     }
-    w->scale = SceneScale::For(window->devicePixelRatio()).block;
+    w->scale = scale.block;
     const bool answered = WaylandGlobals::Read(
         w->display,
         [&w](WaylandGlobals& globals, uint32_t name, const char* interface, uint32_t version) {
