@@ -3,7 +3,8 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPalette>
-#include <algorithm>
+
+#include "platform/display/cover.h"
 
 SurfaceView::SurfaceView(QWidget& window, QWidget* cover, PresentPath::Host& host,
                          std::function<void(const QRegion&)> show)
@@ -53,16 +54,14 @@ bool SurfaceView::eventFilter(QObject* watched, QEvent* event) {
 void SurfaceView::Place() {
     // Below a control that lies along the whole top edge.
     QRect rect = window_.rect();
-    if (cover_ != nullptr && cover_->isVisibleTo(&window_) && cover_->y() <= 0) {
-        rect.setTop(std::min(cover_->geometry().bottom() + 1, rect.bottom() + 1));
+    const QRect cover = CoverRect(window_, cover_);
+    if (!cover.isEmpty() && cover.top() == 0) {
+        rect.setTop(cover.bottom() + 1);
     }
-    uncovered_ = QRegion(window_.rect()) - rect;
+    uncovered_ = WithoutCover(QRegion(window_.rect()) - rect, window_, cover_);
     // One of the window's pixels more to the right and below, which the window clips: on a
     // scaled screen Qt rounds the view's place and size in device pixels each on its own, and
     // the view could end a device pixel short of the window's edge (at 175 %, a window 514 high
     // is 900 device pixels, a view from 27 down 47 + 852).
     setGeometry(rect.adjusted(0, 0, 1, 1));
-    if (cover_ != nullptr) {
-        uncovered_ -= cover_->geometry();
-    }
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/display/cover.h"
 #include "platform/display/wayland/wayland_presentation.h"
 #include "platform/surface/surface.h"
 
@@ -53,8 +54,7 @@ void WaylandPresentPath::ShowCover() {
     }
     // The part of the cover on the window (the menu bar reaches far past the right edge), drawn
     // as Qt draws it into its own buffer, at the window's scale.
-    const QRect place =
-        cover_->isVisibleTo(&window_) ? cover_->geometry() & window_.rect() : QRect();
+    const QRect place = CoverRect(window_, cover_);
     if (place.isEmpty()) {
         wayland_->SetCover(QImage(), QRect());
         return;
@@ -76,10 +76,7 @@ QRegion WaylandPresentPath::Present() {
         return windowBuffer_.Present();
     }
     // Our buffers copy only the changed pixels, and show all of the window.
-    QRegion changed = surface_.Changes().Take(&changed_);
-    if (cover_ != nullptr) {
-        changed -= QRegion(cover_->geometry());
-    }
+    const QRegion changed = WithoutCover(surface_.Changes().Take(&changed_), window_, cover_);
     if (changed.isEmpty()) {
         return {};
     }
@@ -94,10 +91,7 @@ QRegion WaylandPresentPath::BeforeQtPaint(const QRegion& region, bool intoWindow
     }
     // Qt's buffer goes to the window's surface in place of ours whenever Qt paints: it has to
     // hold all of the surface then, not only the part Qt repaints.
-    const QRegion covered = cover_ != nullptr && cover_->isVisibleTo(&window_)
-                                ? QRegion(cover_->geometry())
-                                : QRegion();
-    return region + (SinceQtPaint().Take() - covered);
+    return region + WithoutCover(SinceQtPaint().Take(), window_, cover_);
 }
 
 bool WaylandPresentPath::eventFilter(QObject* watched, QEvent* event) {
