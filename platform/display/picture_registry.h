@@ -46,10 +46,9 @@ class PictureRegistry {
         return std::nullopt;
     }
 
-    // How many of its pictures are alive.
-    size_t Live() const { return pictures_->live.size(); }
-
   private:
+    friend struct PictureRegistryProbe;  // tests/tst_picture_registry.cpp
+
     struct Pictures {
         explicit Pictures(Release r) : release(r) {}
         Release release;

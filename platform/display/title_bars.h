@@ -19,9 +19,6 @@ class CompositorTitleBars {
     CompositorTitleBars(const CompositorTitleBars&) = delete;
     CompositorTitleBars& operator=(const CompositorTitleBars&) = delete;
 
-    // Whether Qt was told so.
-    bool Told() const { return told_; }
-
   private:
     bool told_ = false;
 };

@@ -16,6 +16,31 @@
 #include "platform/surface/changed_tiles.h"
 #include "platform/surface/surface.h"
 
+// What of DirectPath only the checks reach: the port's images and the steps a present takes, for
+// pictures of the checks' own.
+class DirectPathProbe {
+  public:
+    explicit DirectPathProbe(DirectPath& path) : path_(path) {}
+
+    QImage NewImage(QSize size) { return path_.port_->NewImage(size); }
+    bool Owns(const QImage& picture) const { return path_.port_->Owns(picture); }
+    // Device pixels to each of the picture's pixels across.
+    int Scale() const { return path_.block_; }
+    void Show(const QImage& picture, const QRegion& region, const QRect& part) {
+        path_.Show(picture, region, part);
+    }
+    void Follow(const QImage& picture, const ChangedTiles::Pixels& changes) {
+        path_.Follow(picture, changes);
+    }
+    void ShowChanges(const QImage& picture, const ChangedTiles::Pixels& changes,
+                     const QRect& part) {
+        path_.ShowChanges(picture, changes, part);
+    }
+
+  private:
+    DirectPath& path_;
+};
+
 namespace direct_checks {
 
 using Grab = std::function<QImage(const QWidget&)>;
@@ -46,6 +71,8 @@ class Stage : private PresentPath::Host {
     }
     // Null when the port cannot serve the window.
     DirectPath* path() { return path_.get(); }
+    // Only while path() is not null.
+    DirectPathProbe probe() { return DirectPathProbe(*path_); }
     void DropPath() { path_.reset(); }
     Surface& surface() { return surface_; }
     // The window the way shows the surface in: the view, the window's child that covers it.
@@ -75,7 +102,7 @@ class Stage : private PresentPath::Host {
 
 // Show, of a picture of the way's own (ownImage) or in ordinary memory, whose point
 // `origin` lies at the window's top-left corner.
-inline void ShowsExactlyTheRegion(DirectPath& path, const QWidget& window, bool ownImage,
+inline void ShowsExactlyTheRegion(DirectPathProbe path, const QWidget& window, bool ownImage,
                                   QPoint origin, const Grab& grab) {
     const int scale = path.Scale();
     QCOMPARE(qreal(scale), window.devicePixelRatioF());
@@ -126,7 +153,7 @@ inline void ShowsExactlyTheRegion(DirectPath& path, const QWidget& window, bool 
 // pixel a crisp block. Some rounds are followed but not shown (the window hidden); the next one
 // shows the whole picture, as the window's exposure does, and nothing of it may be stale. Present
 // shows only the boxes of the changed tiles: a pixel changed without a record stays unshown.
-inline void FollowedChangesShowTheWholePicture(DirectPath& path, const QWidget& window,
+inline void FollowedChangesShowTheWholePicture(DirectPathProbe path, const QWidget& window,
                                                QPoint origin, const Grab& grab) {
     const int scale = path.Scale();
     const QRect part(origin, window.size());
