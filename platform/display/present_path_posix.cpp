@@ -1,7 +1,6 @@
-// The ways of X11 and Wayland, whichever Qt runs on; Qt's window buffer elsewhere (a virtual
-// platform, say), wherever the X11 way cannot serve the window and on Wayland at a scale that is
-// no whole number (Qt's buffers there have the window's whole scale). The Wayland way decides once
-// the window is on the screen, and falls back to Qt's window buffer itself.
+// X11 and Wayland backends for the platform Qt runs on; Qt's window buffer on any other platform
+// (offscreen) and where the X11 backend cannot serve the window. The Wayland backend decides once
+// the window is exposed, and falls back to Qt's window buffer itself.
 #include <QGuiApplication>
 
 #include "platform/display/direct_path.h"

@@ -16,7 +16,7 @@ QRegion WindowBufferPath::Present() {
 }
 
 QRegion WindowBufferPath::BeforeQtPaint(const QRegion& region, bool) {
-    // Whatever Qt paints is shown from the surface.
+    // Qt's flush of this paint is the frame.
     host_.FrameShown();
     return region;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// Checks the direct way has to pass with every display system's port, on a real display: the
-// window shows exactly what was asked and nothing else, each of the picture's pixels a crisp block
-// of the way's scale. The tests of each system (tst_x11_presentation, tst_gdi_presentation) run
-// them with their own port; `grab` reads back what the window shows, in device pixels.
+// Checks DirectPath must pass with every window system's port, on a real display: the window shows
+// exactly what was put and nothing else, each picture pixel a crisp block of device pixels. The
+// tests of each system (tst_x11_presentation, tst_gdi_presentation) run them with their own port;
+// `grab` reads back what the window shows, in device pixels.
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegion>
@@ -61,9 +61,9 @@ class Bare : public QWidget {
     void paintEvent(QPaintEvent*) override {}
 };
 
-// A bare window with the direct way into it through a system's port, as the show makes it for
-// its window (here without a cover), over a surface of the window's size that stays black: the
-// checks show pictures of their own through the way.
+// A bare window with a DirectPath through a system's port, as the program makes it (here without
+// a cover), over a surface of the window's size that stays black: the checks put pictures of their
+// own.
 class Stage : private PresentPath::Host {
   public:
     explicit Stage(DirectPath::MakePort makePort) : surface_(window_.width(), window_.height()) {
@@ -75,7 +75,7 @@ class Stage : private PresentPath::Host {
     DirectPathProbe probe() { return DirectPathProbe(*path_); }
     void DropPath() { path_.reset(); }
     Surface& surface() { return surface_; }
-    // The window the way shows the surface in: the view, the window's child that covers it.
+    // The path's child window that shows the surface.
     QWidget* view() { return window_.findChild<QWidget*>(QStringLiteral("surfaceView")); }
     const QWidget& window() const { return window_; }
 
@@ -100,8 +100,8 @@ class Stage : private PresentPath::Host {
     std::unique_ptr<DirectPath> path_;
 };
 
-// Show, of a picture of the way's own (ownImage) or in ordinary memory, whose point
-// `origin` lies at the window's top-left corner.
+// Show, of a picture from the port (ownImage) or in ordinary memory, whose point `origin` lies at
+// the window's top-left corner.
 inline void ShowsExactlyTheRegion(DirectPathProbe path, const QWidget& window, bool ownImage,
                                   QPoint origin, const Grab& grab) {
     const int scale = path.Scale();
@@ -158,8 +158,7 @@ inline void FollowedChangesShowTheWholePicture(DirectPathProbe path, const QWidg
     const int scale = path.Scale();
     const QRect part(origin, window.size());
     const QSize size = window.size() + QSize(origin.x(), origin.y());
-    // At a scale of 1 the show draws in the way's own images; scaled, in ordinary
-    // memory.
+    // At a block of 1 the program draws in the port's images; above, in ordinary memory.
     QImage picture = scale == 1 ? path.NewImage(size) : QImage(size, QImage::Format_RGB32);
     picture.fill(qRgb(0, 0x80, 0));
     ChangedTiles changes;
