@@ -1,6 +1,7 @@
 # Tests of the platform services.
 driftmere_add_qtest(tst_files_folder tst_files_folder.cpp)
 driftmere_add_qtest(tst_scene_scale tst_scene_scale.cpp)
+driftmere_add_qtest(tst_cover tst_cover.cpp)
 driftmere_add_qtest(tst_picture_registry tst_picture_registry.cpp)
 
 # Showing pictures on X11 needs a real X server: a private Xvfb.

@@ -20,7 +20,7 @@ bool AtTheScaleAsked(Stage& stage) {
                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                                 : 1.0;
     return stage.path() != nullptr && stage.window().devicePixelRatioF() == expected &&
-           stage.path()->Scale() == qRound(expected);
+           stage.probe().Scale() == qRound(expected);
 }
 
 // What the window shows, read back through its device context.
@@ -61,8 +61,8 @@ void TstGdiPresentation::showsExactlyTheRegion() {
     QVERIFY(stage.ShowUp());
     QCOMPARE(stage.path()->Name(), "gdi-direct");
     // At a scale of 1 the surface itself lives in a DIB section.
-    QCOMPARE(stage.path()->Owns(stage.surface().image()), stage.path()->Scale() == 1);
-    direct_checks::ShowsExactlyTheRegion(*stage.path(), stage.window(), dib, origin, WindowPixels);
+    QCOMPARE(stage.probe().Owns(stage.surface().image()), stage.probe().Scale() == 1);
+    direct_checks::ShowsExactlyTheRegion(stage.probe(), stage.window(), dib, origin, WindowPixels);
 }
 
 void TstGdiPresentation::followedChangesShowTheWholePicture_data() {
@@ -76,7 +76,7 @@ void TstGdiPresentation::followedChangesShowTheWholePicture() {
     Stage stage(MakeGdiPort);
     QVERIFY2(AtTheScaleAsked(stage), "no direct way at the scale asked for");
     QVERIFY(stage.ShowUp());
-    direct_checks::FollowedChangesShowTheWholePicture(*stage.path(), stage.window(), origin,
+    direct_checks::FollowedChangesShowTheWholePicture(stage.probe(), stage.window(), origin,
                                                       WindowPixels);
 }
 
@@ -86,7 +86,7 @@ void TstGdiPresentation::picturesLiveInDibSections() {
     Stage stage(MakeGdiPort);
     QVERIFY(stage.path() != nullptr);
     QVERIFY(stage.ShowUp());
-    DirectPath& path = *stage.path();
+    DirectPathProbe path = stage.probe();
     QVERIFY(path.NewImage(QSize()).isNull());
     QImage picture = path.NewImage(QSize(1920, 1080));
     QVERIFY(path.Owns(picture));

@@ -8,6 +8,14 @@
 
 #include "platform/display/picture_registry.h"
 
+// How many of a registry's pictures are alive.
+struct PictureRegistryProbe {
+    template <typename Handle>
+    static size_t Live(const PictureRegistry<Handle>& registry) {
+        return registry.pictures_->live.size();
+    }
+};
+
 namespace {
 // The handles given back, in order.
 std::vector<int> released;
@@ -44,7 +52,7 @@ void TstPictureRegistry::findsEachPictureByItsPixels() {
     QCOMPARE(one.constBits(), first.get());
     QCOMPARE(registry.Find(one), std::optional<int>(11));
     QCOMPARE(registry.Find(two), std::optional<int>(22));
-    QCOMPARE(registry.Live(), size_t{2});
+    QCOMPARE(PictureRegistryProbe::Live(registry), size_t{2});
     // Anything else is ordinary memory: a picture of its own, a copy with pixels of its own (a
     // detached one), a picture over the registered pixels from their second row on, nothing.
     QImage ordinary(size, QImage::Format_RGB32);
@@ -85,7 +93,7 @@ void TstPictureRegistry::forgetsAPictureWithItsLastCopy() {
     }
     // The last copy is gone: handed back once, forgotten; the other picture stays.
     QCOMPARE(released, std::vector<int>{1});
-    QCOMPARE(registry.Live(), size_t{1});
+    QCOMPARE(PictureRegistryProbe::Live(registry), size_t{1});
     QCOMPARE(registry.Find(other), std::optional<int>(2));
     // New pixels at the same place are another picture.
     const QImage again = registry.Adopt(pixels.get(), size, 20, 3);

@@ -13,6 +13,8 @@ class TstSceneScale : public QObject {
     void theSurfaceHasTheWindowsDevicePixels();
     void aPointerLandsOnThePixelItIsOn_data();
     void aPointerLandsOnThePixelItIsOn();
+    void eachRatioHasItsBlockAndBackends_data();
+    void eachRatioHasItsBlockAndBackends();
 };
 
 void TstSceneScale::theSurfaceHasTheWindowsDevicePixels_data() {
@@ -86,6 +88,34 @@ void TstSceneScale::aPointerLandsOnThePixelItIsOn() {
     const QMouseEvent event(QEvent::MouseMove, QPointF(position), inChild, QPointF(position),
                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCOMPARE(SceneScale::For(ratio).SurfacePixel(UnroundedPosition(event)), pixel);
+}
+
+void TstSceneScale::eachRatioHasItsBlockAndBackends_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<bool>("deviceBuffers");  // Wayland's buffers of the window's device size
+    QTest::addColumn<bool>("childWindow");    // X11's and GDI's child window
+    QTest::newRow("100%") << 1.0 << 1 << true << true;
+    QTest::newRow("125%") << 1.25 << 1 << false << true;
+    QTest::newRow("175%") << 1.75 << 1 << false << true;
+    QTest::newRow("just under 200%") << 1.9999999 << 2 << true << true;
+    QTest::newRow("200%") << 2.0 << 2 << true << true;
+    QTest::newRow("250%") << 2.5 << 2 << false << false;
+    QTest::newRow("300%") << 3.0 << 3 << true << true;
+    QTest::newRow("1000%, the largest block") << 10.0 << 8 << false << false;
+    QTest::newRow("no ratio yet") << 0.0 << 1 << true << true;
+}
+
+// Which whole block the scene takes at a device pixel ratio, and which backends can show it.
+void TstSceneScale::eachRatioHasItsBlockAndBackends() {
+    QFETCH(double, ratio);
+    QFETCH(int, block);
+    QFETCH(bool, deviceBuffers);
+    QFETCH(bool, childWindow);
+    const SceneScale scale = SceneScale::For(ratio);
+    QCOMPARE(scale.block, block);
+    QCOMPARE(scale.FitsDeviceBuffers(), deviceBuffers);
+    QCOMPARE(scale.FitsChildWindow(), childWindow);
 }
 
 QTEST_MAIN(TstSceneScale)

@@ -66,8 +66,8 @@ void TstX11Presentation::showsExactlyTheRegion() {
     QVERIFY(stage.ShowUp());
     QCOMPARE(stage.path()->Name(), "x11-direct");
     // At a scale of 1 the surface itself lives in memory the server shares (Xvfb does).
-    QCOMPARE(stage.path()->Owns(stage.surface().image()), stage.path()->Scale() == 1);
-    direct_checks::ShowsExactlyTheRegion(*stage.path(), stage.window(), shared, origin,
+    QCOMPARE(stage.probe().Owns(stage.surface().image()), stage.probe().Scale() == 1);
+    direct_checks::ShowsExactlyTheRegion(stage.probe(), stage.window(), shared, origin,
                                          WindowPixels);
 }
 
@@ -80,13 +80,13 @@ void TstX11Presentation::sharedMemoryGoesWithTheImage() {
     const int before = SegmentsOfSize(bytes);
     QVERIFY(before >= 0);
     {
-        QImage picture = stage.path()->NewImage(size);
+        QImage picture = stage.probe().NewImage(size);
         QCOMPARE(picture.size(), size);
         QCOMPARE(SegmentsOfSize(bytes), before + 1);
         const QImage copy = picture;  // copies share the pixels until the last one goes
         picture = QImage();
         QCOMPARE(SegmentsOfSize(bytes), before + 1);
-        QVERIFY(stage.path()->Owns(copy));
+        QVERIFY(stage.probe().Owns(copy));
     }
     // The server lets go once it has read the detach request; a read-back waits for that.
     WindowPixels(stage.window());
@@ -94,7 +94,7 @@ void TstX11Presentation::sharedMemoryGoesWithTheImage() {
 
     // A picture outlives the way that made it (the surface outlives its way to the screen): it
     // keeps its memory until it goes.
-    QImage kept = stage.path()->NewImage(size);
+    QImage kept = stage.probe().NewImage(size);
     stage.DropPath();
     kept.fill(qRgb(1, 2, 3));
     QCOMPARE(kept.pixel(122, 44), qRgb(1, 2, 3));
@@ -117,7 +117,7 @@ void TstX11Presentation::followedChangesShowTheWholePicture() {
     Stage stage(MakeX11Port);
     QVERIFY(stage.path() != nullptr);
     QVERIFY(stage.ShowUp());
-    direct_checks::FollowedChangesShowTheWholePicture(*stage.path(), stage.window(), origin,
+    direct_checks::FollowedChangesShowTheWholePicture(stage.probe(), stage.window(), origin,
                                                       WindowPixels);
 }
 

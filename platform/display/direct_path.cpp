@@ -8,14 +8,11 @@
 
 std::unique_ptr<DirectPath> DirectPath::Create(Surface& surface, QWidget& window, QWidget* cover,
                                                Host& host, MakePort makePort) {
-    // Each of the surface's pixels is a block of whole device pixels. At a scale that is no
-    // whole number the surface has the screen's own pixels; above 2 (250 %) the view's place on
-    // the screen need not fall on whole blocks, and Qt's window buffer shows the surface.
     const SceneScale scale = SceneScale::Of(window);
-    if ((!scale.Whole() && scale.block != 1) || scale.block < 1 || scale.block > 8) {
+    if (!scale.FitsChildWindow()) {
         return nullptr;
     }
-    std::unique_ptr<DirectPath> path(new DirectPath(surface, window, scale.block));
+    std::unique_ptr<DirectPath> path(new DirectPath(surface, window, scale));
     DirectPath* self = path.get();
     path->view_ = new SurfaceView(window, cover, host, [self](const QRegion& region) {
         if (self->port_ != nullptr) {
@@ -26,9 +23,8 @@ std::unique_ptr<DirectPath> DirectPath::Create(Surface& surface, QWidget& window
     if (path->port_ == nullptr) {
         return nullptr;
     }
-    // At a scale of 1 the surface's own pixels are shown: they live where the display system
-    // reads them. On a scaled screen the changed parts are enlarged into a device-sized picture
-    // of the path's own, and the surface stays as it is.
+    // At a block of 1 the surface itself lives in memory the window system reads; above, the
+    // damage is enlarged into a device-sized image of the path's own.
     if (path->block_ == 1) {
         Port* port = path->port_.get();
         surface.SetImageMaker([port](QSize size) { return port->NewImage(size); });
@@ -37,13 +33,13 @@ std::unique_ptr<DirectPath> DirectPath::Create(Surface& surface, QWidget& window
     return path;
 }
 
-DirectPath::DirectPath(Surface& surface, const QWidget& window, int block)
-    : surface_(surface), window_(window), scale_(SceneScale::Of(window)), block_(block) {}
+DirectPath::DirectPath(Surface& surface, const QWidget& window, const SceneScale& scale)
+    : surface_(surface), window_(window), scale_(scale), block_(scale.block) {}
 
 QRect DirectPath::Part() {
-    // The view shows the surface from its own top-left corner on: at whole scales its place in
-    // the window; else its place in the window in device pixels, as the display system has it
-    // (Qt's own rounding of it is not guessed), which are the surface's pixels.
+    // The view's geometry in surface pixels: its logical geometry at a whole ratio; at a
+    // fractional one (block 1) its device geometry, read from the window system rather than
+    // guessing Qt's rounding.
     scale_ = SceneScale::Of(window_);
     const QRect place = view_->geometry();
     if (scale_.Whole()) {
@@ -57,8 +53,7 @@ QRect DirectPath::Part() {
 }
 
 DirectPath::~DirectPath() {
-    // The surface outlives the path: should it change size later, its pixels go to ordinary
-    // memory.
+    // The surface outlives the path: its next image goes to ordinary memory.
     if (madeImages_) {
         surface_.SetImageMaker(nullptr);
     }
@@ -66,15 +61,15 @@ DirectPath::~DirectPath() {
 }
 
 QRegion DirectPath::Present() {
-    // Only the boxes of the changed pixels are shown; on a scaled screen only those pixels are
-    // enlarged, and every record of them has to keep the enlarged picture up to date, whether or
-    // not the view is shown now.
+    // Every record of damage goes to Follow, so the device-sized image stays up to date even
+    // while the view is hidden.
     const QRegion changed = surface_.Changes().Take(&changed_);
     Follow(surface_.image(), changed_);
     if (changed.isEmpty()) {
         return {};
     }
-    // Nothing reaches an unmapped window; its first exposure shows it all.
+    // Nothing reaches an unmapped window; its first expose shows it all. The damage outside the
+    // view and the cover is Qt's to repaint.
     const QRect part = Part();
     if (view_->isVisible()) {
         ShowChanges(surface_.image(), changed_, part);
@@ -89,8 +84,8 @@ bool DirectPath::Prepare(const QImage& picture) {
     if (block_ > 1) {
         const QSize deviceSize = picture.size() * block_;
         if (device_.size() != deviceSize) {
-            // A new size shows everything again, so the old pixels need not come along. The new
-            // picture holds all of the picture from the start: Follow only ever writes changes.
+            // A new size is exposed whole: drop the old image first. The new one starts with
+            // all of the picture, since Follow only records damage.
             device_ = QImage();
             device_ = port_->NewImage(deviceSize);
             EnlargeInto(picture, picture.rect(), block_, device_);
@@ -125,10 +120,8 @@ void DirectPath::ShowChanges(const QImage& picture, const ChangedTiles::Pixels& 
         ShowRects(picture, &all, &all + 1, part, false);
         return;
     }
-    // Each changed tile's box of changed rows and columns: the pixels that changed, give or take,
-    // rather than whole tiles.
-    // A box that meets the one before it in the same rows (a rectangle painted across tiles)
-    // joins it: one request for a stroke's or a picture's row of tiles, no pixel more.
+    // The box of each damaged tile's changed rows and columns; a box that continues the one
+    // before in the same rows (a rectangle across tiles) joins it, one put for the whole row.
     boxes_.clear();
     for (const ChangedTiles::Tile& tile : changes.tiles) {
         const QRect box = tile.Box();
@@ -173,7 +166,7 @@ void DirectPath::ShowRects(const QImage& picture, const QRect* begin, const QRec
         return;
     }
     if (!enlarge) {
-        // What is shown comes from the device-sized picture as it stands.
+        // Put from the device-sized image, so bring it up to date first.
         CatchUp(picture);
     }
     const QImage& shown = block_ > 1 ? device_ : picture;

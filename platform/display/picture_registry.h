@@ -8,13 +8,10 @@
 #include <utility>
 #include <vector>
 
-// The pictures a display system's port made in memory the system reads directly (a segment shared
-// with the X server, a DIB section), each with the system's handle of it, found again by their
-// first pixel when one is to be shown. A picture is an ordinary QImage over that memory: its
-// copies share it, and once the last of them is gone the registry forgets the picture and hands
-// its handle to `release`, which gives the memory back. The pictures may outlive the registry
-// (the drawing surface outlives the way it is shown); the list of them lives as long as either.
-// One thread only, as all drawing.
+// A port's images in memory the window system reads directly (an X11 shared-memory segment, a DIB
+// section), each with the system's handle, found by the address of its first pixel. The QImage's
+// last copy going calls `release` with the handle. Images may outlive the registry (the surface
+// outlives its present path). One thread only.
 template <typename Handle>
 class PictureRegistry {
   public:
@@ -22,8 +19,7 @@ class PictureRegistry {
 
     explicit PictureRegistry(Release release) : pictures_(std::make_shared<Pictures>(release)) {}
 
-    // An RGB32 picture of that size over the pixels, rows one after another (`bytesPerLine`
-    // apart), known by the handle from now until its last copy is gone.
+    // An RGB32 image over the pixels, registered with the handle until its last copy goes.
     QImage Adopt(uchar* pixels, QSize size, qsizetype bytesPerLine, const Handle& handle) {
         auto* picture = new Picture{pictures_, pixels, handle};
         pictures_->live.emplace_back(pixels, handle);
@@ -31,8 +27,8 @@ class PictureRegistry {
                       &Forget, picture);
     }
 
-    // The handle of a live picture made by Adopt whose pixels the image shows from its first
-    // pixel on; none for any other image (ordinary memory, a detached copy, a null image).
+    // The handle of the Adopt image whose first pixel this image starts at; none for any other
+    // (ordinary memory, a detached copy, a null image).
     std::optional<Handle> Find(const QImage& image) const {
         const uchar* first = image.constBits();
         if (first == nullptr) {
@@ -46,16 +42,15 @@ class PictureRegistry {
         return std::nullopt;
     }
 
-    // How many of its pictures are alive.
-    size_t Live() const { return pictures_->live.size(); }
-
   private:
+    friend struct PictureRegistryProbe;  // tests/tst_picture_registry.cpp
+
     struct Pictures {
         explicit Pictures(Release r) : release(r) {}
         Release release;
         std::vector<std::pair<const uchar*, Handle>> live;
     };
-    // What each picture keeps until its last copy is gone.
+    // Each image's cleanup data, until its last copy goes.
     struct Picture {
         std::shared_ptr<Pictures> pictures;
         const uchar* pixels;

@@ -1,24 +1,35 @@
 #pragma once
 
+// The display: how frames of the drawing surface reach the screen.
+//
+//   surface        the scene's RGB32 image; its record of changed tiles is the damage.
+//   logical pixel  a pixel as Qt's widgets count them; the window's geometry is in these.
+//   device pixel   a pixel of the screen. Device pixel ratio: device pixels per logical pixel,
+//                  fractional at 125 %, 150 %, 175 % and 250 %.
+//   block          device pixels per surface pixel across: the ratio rounded down (SceneScale).
+//                  At a fractional ratio a logical pixel is more than one surface pixel.
+//   cover          a child widget over the surface for good (the menu bar). Qt paints it; every
+//                  present leaves its area out (cover.h).
+//   present path   the backend that puts the damage on the screen: a child window shown from
+//                  memory the window system reads (DirectPath: X11 MIT-SHM, GDI DIB sections),
+//                  buffers of our own on the window's Wayland surface (WaylandPresentPath), or
+//                  Qt's window buffer, which the window's paint event fills (WindowBufferPath).
+//   presenter      the path's user (ui/presenter.cpp): paces frames, runs the paint event.
+
 #include <QRegion>
 #include <memory>
 
 class QWidget;
 class Surface;
 
-// One way a frame of the drawing surface reaches the screen: straight from the surface's memory
-// (X11, Windows), through buffers of our own (Wayland), or through Qt's window buffer, which the
-// window's paint event fills. Whoever presents the surface in its window (the presenter) keeps the
-// pacing and the paint event; a path does the rest, for the system and display it was made for.
 class PresentPath {
   public:
-    // What a path asks of the presenter that holds it.
+    // What a path asks of its presenter.
     class Host {
       public:
-        // The surface is to be shown now rather than at the next frame (the window is brought up
-        // to date before the screen is read, say).
+        // Present now rather than at the next frame (the window is repainted before a grab).
         virtual void PresentNow() = 0;
-        // A frame of the surface reached the screen.
+        // A frame reached the screen.
         virtual void FrameShown() = 0;
 
       protected:
@@ -27,23 +38,19 @@ class PresentPath {
 
     virtual ~PresentPath() = default;
 
-    // How frames reach the screen, as DRIFTMERE_REPORT_PRESENTATION says it: "x11-direct",
-    // "gdi-direct", "wayland-buffers", "window-buffer"; null while that is not decided yet.
+    // The backend's name as DRIFTMERE_REPORT_PRESENTATION prints it: "x11-direct", "gdi-direct",
+    // "wayland-buffers", "window-buffer"; null while not yet decided.
     virtual const char* Name() const = 0;
-    // Shows what changed on the surface since the last present, taking the surface's record of
-    // changes. Returns the part of it (in window coordinates) left to Qt's window buffer, which
-    // the window's paint event then shows.
+    // Takes the surface's damage and presents it. Returns the part (logical pixels) left to Qt's
+    // window buffer, for the presenter to repaint.
     virtual QRegion Present() = 0;
-    // The window's paint event is about to copy the region (window coordinates) of the surface;
-    // intoWindowBuffer: into Qt's window buffer, which goes to the screen (not a picture of the
-    // window, say). Returns the region to copy: this one, or more.
+    // The paint event is about to copy the region (logical pixels) from the surface: into Qt's
+    // window buffer when intoWindowBuffer, else into a grab. Returns the region to copy (or more).
     virtual QRegion BeforeQtPaint(const QRegion& region, bool intoWindowBuffer) = 0;
 };
 
-// The way for a window that shows all of the surface (its top-left corner at the window's), from
-// the platform Qt runs on: X11, Wayland or Windows where this build has their ways and they can
-// serve the window, Qt's window buffer anywhere else. cover: a child of the window that lies over
-// the surface for good (the menu bar); what it covers is never shown again from the surface. The
-// surface, the window, the cover and the host outlive the path.
+// The backend for a window that shows all of the surface from its top-left corner: the platform's
+// own where it can serve the window, Qt's window buffer otherwise. cover may be null. The surface,
+// the window, the cover and the host outlive the path.
 std::unique_ptr<PresentPath> ChoosePresentPath(Surface& surface, QWidget& window, QWidget* cover,
                                                PresentPath::Host& host);

@@ -3,7 +3,8 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPalette>
-#include <algorithm>
+
+#include "platform/display/cover.h"
 
 SurfaceView::SurfaceView(QWidget& window, QWidget* cover, PresentPath::Host& host,
                          std::function<void(const QRegion&)> show)
@@ -13,16 +14,15 @@ SurfaceView::SurfaceView(QWidget& window, QWidget* cover, PresentPath::Host& hos
     setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    // The view shows the surface whether or not the window is active: with the same colours for
-    // both, Qt does not show all of it again each time the window gains or loses activation (a
-    // dialog or message box opens or closes). The surface's own changes keep it up to date.
+    // The same palette for the active and inactive window, so that opening a dialog does not
+    // make Qt expose (and repaint) the whole view; the surface's damage keeps it up to date.
     QPalette same = palette();
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);
         same.setBrush(QPalette::Inactive, r, same.brush(QPalette::Active, r));
     }
     setPalette(same);
-    // Pointer events are the window's: unhandled here, they go on to it.
+    // Mouse events are the window's: unhandled here, they propagate to it.
     setMouseTracking(window.hasMouseTracking());
     lower();
     window.installEventFilter(this);
@@ -40,8 +40,7 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
 bool SurfaceView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == &window_ && type == QEvent::UpdateRequest) {
-        // The window is brought up to date (a repaint before the screen is read, say): so is
-        // the surface.
+        // The window is repainted now (before a grab, say): present the surface now too.
         host_.PresentNow();
     } else if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show ||
                type == QEvent::Hide) {
@@ -51,18 +50,15 @@ bool SurfaceView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SurfaceView::Place() {
-    // Below a control that lies along the whole top edge.
+    // Below a cover along the top edge.
     QRect rect = window_.rect();
-    if (cover_ != nullptr && cover_->isVisibleTo(&window_) && cover_->y() <= 0) {
-        rect.setTop(std::min(cover_->geometry().bottom() + 1, rect.bottom() + 1));
+    const QRect cover = CoverRect(window_, cover_);
+    if (!cover.isEmpty() && cover.top() == 0) {
+        rect.setTop(cover.bottom() + 1);
     }
-    uncovered_ = QRegion(window_.rect()) - rect;
-    // One of the window's pixels more to the right and below, which the window clips: on a
-    // scaled screen Qt rounds the view's place and size in device pixels each on its own, and
-    // the view could end a device pixel short of the window's edge (at 175 %, a window 514 high
-    // is 900 device pixels, a view from 27 down 47 + 852).
+    uncovered_ = WithoutCover(QRegion(window_.rect()) - rect, window_, cover_);
+    // One logical pixel wider and taller, clipped by the window: at a fractional ratio Qt rounds
+    // the child's device position and size separately, so it could end a device pixel short of
+    // the window's edge (at 175 % a window 514 high is 900 device pixels; a view at 27, 47 + 852).
     setGeometry(rect.adjusted(0, 0, 1, 1));
-    if (cover_ != nullptr) {
-        uncovered_ -= cover_->geometry();
-    }
 }

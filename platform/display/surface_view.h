@@ -6,20 +6,16 @@
 
 #include "platform/display/present_path.h"
 
-// The surface's own child window, for a way that shows the surface straight from memory it shares
-// with the display server: Qt paints nothing of it and keeps no buffer for it; each exposure is
-// shown again from the surface. It lies over all of the window but a band along the top edge that
-// the cover takes: Qt's buffer holds that band anyway, and the cover stays above the surface
-// without a window of its own. Whatever of the window the view leaves free, Qt's window buffer
-// shows.
+// DirectPath's native child window: Qt keeps no buffer for it and paints nothing into it; each
+// expose is shown again from the surface. It fills the window below a cover along the top edge, so
+// the cover needs no native window of its own; Qt's window buffer shows the rest.
 class SurfaceView : public QWidget {
   public:
-    // show: shows the region of the surface (in the surface's coordinates, which are the
-    // window's) in the view, which shows the part of the surface its geometry() names.
+    // show: puts an exposed region (logical pixels of the window) from the surface.
     SurfaceView(QWidget& window, QWidget* cover, PresentPath::Host& host,
                 std::function<void(const QRegion&)> show);
 
-    // What of the window neither the view nor the cover takes.
+    // The part of the window (logical pixels) that neither the view nor the cover takes.
     const QRegion& Uncovered() const { return uncovered_; }
     QPaintEngine* paintEngine() const override { return nullptr; }
 
@@ -28,7 +24,7 @@ class SurfaceView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Puts the view over all of the window but the cover's band along the top edge.
+    // Fits the view to the window below the cover.
     void Place();
 
     QWidget& window_;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/display/cover.h"
 #include "platform/display/scene_scale.h"
 #include "platform/surface/surface.h"
 
@@ -11,15 +12,11 @@ WindowBufferPath::WindowBufferPath(Surface& surface, const QWidget& window, cons
 
 QRegion WindowBufferPath::Present() {
     const SceneScale scale = SceneScale::Of(window_);
-    QRegion changed = surface_.Changes().Take();
-    if (cover_ != nullptr) {
-        changed -= scale.ToSurface(cover_->geometry());
-    }
-    return scale.ToWindow(changed);
+    return scale.ToWindow(WithoutCover(surface_.Changes().Take(), window_, cover_, scale));
 }
 
 QRegion WindowBufferPath::BeforeQtPaint(const QRegion& region, bool) {
-    // Whatever Qt paints is shown from the surface.
+    // Qt's flush of this paint is the frame.
     host_.FrameShown();
     return region;
 }

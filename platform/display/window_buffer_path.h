@@ -2,8 +2,8 @@
 
 #include "platform/display/present_path.h"
 
-// Qt's window buffer: the window's paint event copies the changed parts of the surface into it,
-// and Qt shows the buffer. Serves everywhere; the other ways fall back to it.
+// Qt's window buffer (backing store): the presenter repaints the damage, the paint event copies
+// it from the surface, and Qt flushes the buffer. Serves everywhere; the others fall back to it.
 class WindowBufferPath final : public PresentPath {
   public:
     WindowBufferPath(Surface& surface, const QWidget& window, const QWidget* cover, Host& host);

@@ -1,9 +1,9 @@
 #pragma once
 
-// Checks the direct way has to pass with every display system's port, on a real display: the
-// window shows exactly what was asked and nothing else, each of the picture's pixels a crisp block
-// of the way's scale. The tests of each system (tst_x11_presentation, tst_gdi_presentation) run
-// them with their own port; `grab` reads back what the window shows, in device pixels.
+// Checks DirectPath must pass with every window system's port, on a real display: the window shows
+// exactly what was put and nothing else, each picture pixel a crisp block of device pixels. The
+// tests of each system (tst_x11_presentation, tst_gdi_presentation) run them with their own port;
+// `grab` reads back what the window shows, in device pixels.
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegion>
@@ -15,6 +15,31 @@
 #include "platform/display/direct_path.h"
 #include "platform/surface/changed_tiles.h"
 #include "platform/surface/surface.h"
+
+// What of DirectPath only the checks reach: the port's images and the steps a present takes, for
+// pictures of the checks' own.
+class DirectPathProbe {
+  public:
+    explicit DirectPathProbe(DirectPath& path) : path_(path) {}
+
+    QImage NewImage(QSize size) { return path_.port_->NewImage(size); }
+    bool Owns(const QImage& picture) const { return path_.port_->Owns(picture); }
+    // Device pixels to each of the picture's pixels across.
+    int Scale() const { return path_.block_; }
+    void Show(const QImage& picture, const QRegion& region, const QRect& part) {
+        path_.Show(picture, region, part);
+    }
+    void Follow(const QImage& picture, const ChangedTiles::Pixels& changes) {
+        path_.Follow(picture, changes);
+    }
+    void ShowChanges(const QImage& picture, const ChangedTiles::Pixels& changes,
+                     const QRect& part) {
+        path_.ShowChanges(picture, changes, part);
+    }
+
+  private:
+    DirectPath& path_;
+};
 
 namespace direct_checks {
 
@@ -36,9 +61,9 @@ class Bare : public QWidget {
     void paintEvent(QPaintEvent*) override {}
 };
 
-// A bare window with the direct way into it through a system's port, as the show makes it for
-// its window (here without a cover), over a surface of the window's size that stays black: the
-// checks show pictures of their own through the way.
+// A bare window with a DirectPath through a system's port, as the program makes it (here without
+// a cover), over a surface of the window's size that stays black: the checks put pictures of their
+// own.
 class Stage : private PresentPath::Host {
   public:
     explicit Stage(DirectPath::MakePort makePort) : surface_(window_.width(), window_.height()) {
@@ -46,9 +71,11 @@ class Stage : private PresentPath::Host {
     }
     // Null when the port cannot serve the window.
     DirectPath* path() { return path_.get(); }
+    // Only while path() is not null.
+    DirectPathProbe probe() { return DirectPathProbe(*path_); }
     void DropPath() { path_.reset(); }
     Surface& surface() { return surface_; }
-    // The window the way shows the surface in: the view, the window's child that covers it.
+    // The path's child window that shows the surface.
     QWidget* view() { return window_.findChild<QWidget*>(QStringLiteral("surfaceView")); }
     const QWidget& window() const { return window_; }
 
@@ -73,9 +100,9 @@ class Stage : private PresentPath::Host {
     std::unique_ptr<DirectPath> path_;
 };
 
-// Show, of a picture of the way's own (ownImage) or in ordinary memory, whose point
-// `origin` lies at the window's top-left corner.
-inline void ShowsExactlyTheRegion(DirectPath& path, const QWidget& window, bool ownImage,
+// Show, of a picture from the port (ownImage) or in ordinary memory, whose point `origin` lies at
+// the window's top-left corner.
+inline void ShowsExactlyTheRegion(DirectPathProbe path, const QWidget& window, bool ownImage,
                                   QPoint origin, const Grab& grab) {
     const int scale = path.Scale();
     QCOMPARE(qreal(scale), window.devicePixelRatioF());
@@ -126,13 +153,12 @@ inline void ShowsExactlyTheRegion(DirectPath& path, const QWidget& window, bool 
 // pixel a crisp block. Some rounds are followed but not shown (the window hidden); the next one
 // shows the whole picture, as the window's exposure does, and nothing of it may be stale. Present
 // shows only the boxes of the changed tiles: a pixel changed without a record stays unshown.
-inline void FollowedChangesShowTheWholePicture(DirectPath& path, const QWidget& window,
+inline void FollowedChangesShowTheWholePicture(DirectPathProbe path, const QWidget& window,
                                                QPoint origin, const Grab& grab) {
     const int scale = path.Scale();
     const QRect part(origin, window.size());
     const QSize size = window.size() + QSize(origin.x(), origin.y());
-    // At a scale of 1 the show draws in the way's own images; scaled, in ordinary
-    // memory.
+    // At a block of 1 the program draws in the port's images; above, in ordinary memory.
     QImage picture = scale == 1 ? path.NewImage(size) : QImage(size, QImage::Format_RGB32);
     picture.fill(qRgb(0, 0x80, 0));
     ChangedTiles changes;

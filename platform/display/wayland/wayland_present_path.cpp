@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/display/cover.h"
 #include "platform/display/wayland/wayland_presentation.h"
 #include "platform/surface/surface.h"
 
@@ -51,10 +52,8 @@ void WaylandPresentPath::ShowCover() {
     if (wayland_ == nullptr || cover_ == nullptr) {
         return;
     }
-    // The part of the cover on the window (the menu bar reaches far past the right edge), drawn
-    // as Qt draws it into its own buffer, at the window's scale.
-    const QRect place =
-        cover_->isVisibleTo(&window_) ? cover_->geometry() & window_.rect() : QRect();
+    // Rendered at the buffers' scale, as Qt paints it into its own buffer.
+    const QRect place = CoverRect(window_, cover_);
     if (place.isEmpty()) {
         wayland_->SetCover(QImage(), QRect());
         return;
@@ -63,7 +62,8 @@ void WaylandPresentPath::ShowCover() {
     QImage image(place.size() * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::black);
-    // Drawing it paints it, which is not Qt painting its buffer.
+    // render() sends the cover paint events: not Qt painting its window buffer, so the event
+    // filter must not queue another render.
     drawingCover_ = true;
     cover_->render(&image, QPoint(), QRegion(place.translated(-cover_->pos())));
     drawingCover_ = false;
@@ -75,11 +75,8 @@ QRegion WaylandPresentPath::Present() {
     if (wayland_ == nullptr) {
         return windowBuffer_.Present();
     }
-    // Our buffers copy only the changed pixels, and show all of the window.
-    QRegion changed = surface_.Changes().Take(&changed_);
-    if (cover_ != nullptr) {
-        changed -= QRegion(cover_->geometry());
-    }
+    // Our buffers take the damage outside the cover and present the whole window.
+    const QRegion changed = WithoutCover(surface_.Changes().Take(&changed_), window_, cover_);
     if (changed.isEmpty()) {
         return {};
     }
@@ -92,12 +89,9 @@ QRegion WaylandPresentPath::BeforeQtPaint(const QRegion& region, bool intoWindow
     if (wayland_ == nullptr || !intoWindowBuffer) {
         return windowBuffer_.BeforeQtPaint(region, intoWindowBuffer);
     }
-    // Qt's buffer goes to the window's surface in place of ours whenever Qt paints: it has to
-    // hold all of the surface then, not only the part Qt repaints.
-    const QRegion covered = cover_ != nullptr && cover_->isVisibleTo(&window_)
-                                ? QRegion(cover_->geometry())
-                                : QRegion();
-    return region + (SinceQtPaint().Take() - covered);
+    // Qt's buffer replaces ours on the wl_surface: it must hold all the damage since Qt last
+    // painted, not only the region Qt repaints.
+    return region + WithoutCover(SinceQtPaint().Take(), window_, cover_);
 }
 
 bool WaylandPresentPath::eventFilter(QObject* watched, QEvent* event) {
@@ -105,8 +99,7 @@ bool WaylandPresentPath::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cover_ && wayland_ != nullptr && !drawingCover_ &&
         (type == QEvent::Paint || type == QEvent::Resize || type == QEvent::Move ||
          type == QEvent::Show || type == QEvent::Hide)) {
-        // Qt paints the cover, or a control on it, into its own buffer, or the cover moves: ours
-        // follow once that is done.
+        // Qt repainted or moved the cover: render it for our buffers after Qt is done.
         if (!coverDue_) {
             coverDue_ = true;
             QMetaObject::invokeMethod(

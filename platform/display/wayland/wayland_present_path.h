@@ -10,10 +10,9 @@
 
 class WaylandPresentation;
 
-// On Wayland: the window's surface shows buffers of shared memory of our own, into which only the
-// changed pixels are copied, with the cover drawn over them. They start once the window is on the
-// screen; until then, and for good should the compositor lack what they need, Qt's window buffer
-// shows the surface.
+// Wayland backend: attaches shm buffers of our own to the window's wl_surface, copying only the
+// damage, with the cover rendered into them. Starts once the window is exposed; until then, and
+// for good when the compositor or the ratio rules it out, Qt's window buffer presents.
 class WaylandPresentPath final : public QObject, public PresentPath {
   public:
     WaylandPresentPath(Surface& surface, QWidget& window, QWidget* cover, Host& host);
@@ -27,13 +26,11 @@ class WaylandPresentPath final : public QObject, public PresentPath {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Starts presenting from our buffers once the window is on the screen (again, after Qt gave
-    // it a new surface).
+    // Starts our buffers once the window is exposed, and again when Qt gave it a new wl_surface.
     void Start();
-    // Draws the cover for our buffers, as it is now.
+    // Renders the cover as it is now for our buffers.
     void ShowCover();
-    // The record of what changed since Qt last painted, for a surface of the size it has now
-    // (everything counts as changed after a new size).
+    // The damage since Qt last painted, resized with the surface (a new size damages it all).
     ChangedTiles& SinceQtPaint();
 
     Surface& surface_;
@@ -42,15 +39,12 @@ class WaylandPresentPath final : public QObject, public PresentPath {
     Host& host_;
     WindowBufferPath windowBuffer_;
     std::unique_ptr<WaylandPresentation> wayland_;
-    // Until our own buffers show the window or are known to be impossible.
-    bool waiting_ = true;
-    // The cover is to be drawn for our buffers again.
-    bool coverDue_ = false;
-    bool drawingCover_ = false;
-    // The changed pixels of the last present.
-    ChangedTiles::Pixels changed_;
-    // What of the surface changed since Qt last painted its buffer, which has to hold all of it
-    // whenever it goes to the window's surface.
+    bool waiting_ = true;           // until our buffers start or are ruled out
+    bool coverDue_ = false;         // a render of the cover is queued
+    bool drawingCover_ = false;     // inside our own render of the cover
+    ChangedTiles::Pixels changed_;  // the last present's damage
+    // Qt's window buffer replaces ours on the wl_surface whenever Qt paints, so each Qt paint
+    // must also copy all the damage since the last one.
     ChangedTiles sinceQtPaint_;
     QSize sinceQtPaintSize_;
 };

@@ -31,8 +31,8 @@ struct WaylandPresentation::Wayland {
         wl_buffer* buffer = nullptr;
         QImage image;       // over the buffer's memory, in device pixels
         bool busy = false;  // the compositor may still read it
-        // Of the picture, since it was last shown: what changed, in rectangles to copy whole and
-        // pixel by pixel. A pixel that changed on several ticks is copied once.
+        // What this buffer missed since it was last attached: rectangles to copy whole, and
+        // changed pixels (a pixel damaged on several frames is copied once).
         QRegion stale;
         ChangedTiles owed;
         bool coverStale = false;
@@ -44,8 +44,8 @@ struct WaylandPresentation::Wayland {
     QSize size;  // of the picture the buffers were made for
 
     const QImage* picture = nullptr;
-    // Of the picture: what changed since the last present. The compositor holds the buffer shown
-    // then (or Qt's, which is no older): only this differs from it.
+    // The damage since the last commit: all that differs from the buffer the compositor holds
+    // (ours, or Qt's, which is no older).
     QRegion fresh;
     ChangedTiles::Pixels copying;  // what the buffer being shown owed
     QImage cover;                  // device pixels
@@ -103,10 +103,11 @@ wl_surface* SurfaceOf(QWindow* window) {
 }  // namespace
 
 std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window) {
-    // Our buffers have the window's device pixels, which the surface's pixels fill as whole
-    // blocks only at a whole scale.
-    if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland") ||
-        !SceneScale::For(window->devicePixelRatio()).Whole()) {
+    if (window == nullptr || QGuiApplication::platformName() != QLatin1String("wayland")) {
+        return nullptr;
+    }
+    const SceneScale scale = SceneScale::For(window->devicePixelRatio());
+    if (!scale.FitsDeviceBuffers()) {
         return nullptr;
     }
     auto w = std::make_unique<Wayland>();
@@ -115,7 +116,7 @@ std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window
     if (w->display == nullptr || w->surface == nullptr) {
         return nullptr;
     }
-    w->scale = SceneScale::For(window->devicePixelRatio()).block;
+    w->scale = scale.block;
     const bool answered = WaylandGlobals::Read(
         w->display,
         [&w](WaylandGlobals& globals, uint32_t name, const char* interface, uint32_t version) {
@@ -132,7 +133,7 @@ std::unique_ptr<WaylandPresentation> WaylandPresentation::Create(QWindow* window
     if (!answered || w->compositor == nullptr || w->shm == nullptr || !w->xrgb) {
         return nullptr;
     }
-    // The surface, its scale and its input are Qt's: Qt set the scale the buffers follow.
+    // The wl_surface, its buffer scale and its input stay Qt's.
     return std::unique_ptr<WaylandPresentation>(new WaylandPresentation(std::move(w)));
 }
 
@@ -159,7 +160,7 @@ void WaylandPresentation::SetCover(const QImage& cover, const QRect& place) {
     if (!fits && w.cover.isNull()) {
         return;
     }
-    // What the old cover hid shows again, from the picture.
+    // What the old cover hid is damage now.
     const QRegion uncovered = QRegion(w.coverPlace) - (fits ? QRegion(place) : QRegion());
     w.cover = fits ? cover : QImage();
     w.coverPlace = fits ? place : QRect();
@@ -294,13 +295,13 @@ void WaylandPresentation::PresentIfDue() {
         EnlargeInto(*w.picture, rect, w.scale, target->image);
     }
     target->owed.Take(&w.copying);
-    // Changed pixels under the cover stay hidden: the buffer keeps the cover there.
+    // Damage under the cover is skipped: the buffer keeps the cover there.
     EnlargeChanges(*w.picture, w.copying, w.scale, target->image, w.coverPlace);
-    // Only what changed since the last present differs from what the compositor holds; the
-    // rest of what this buffer missed the other one showed already.
+    // Only the damage since the last commit is new to the compositor; the rest of what this
+    // buffer missed the other one presented already.
     QRegion damage = w.fresh;
     if (target->coverStale && !w.cover.isNull()) {
-        // Copied as it is, to the place's device pixels.
+        // Already in device pixels: copied as it is.
         EnlargeInto(w.cover, w.cover.rect(), 1, target->image, -w.coverPlace.topLeft() * w.scale);
         damage += w.coverPlace;
     }

@@ -9,47 +9,37 @@
 
 class QWindow;
 
-// Shows a picture in a window of a Wayland compositor without Qt's window buffer: buffers of
-// shared memory of our own (wl_shm, memfd) go straight to the window's own surface, the picture
-// with a cover (the menu bar, which Qt paints) over it. A present copies into a buffer only the
-// tiles that changed since that buffer was last shown, names only them as damage, and waits for
-// the compositor's frame callback before the next one. Two buffers take turns: the compositor may
-// read a buffer until it releases it, and nothing is written into a buffer before then. On a
-// screen scaled by a whole number the buffers have the screen's pixels, each of the picture's
-// pixels enlarged to a block, as Qt's own buffers have.
-//
-// One surface, and one buffer the size of the window on it, is what a compositor can put on the
-// screen as it is, without drawing anything itself. Qt's own buffer still goes to the surface
-// whenever Qt paints the window (a control changed): it then has to hold the whole picture too.
+// Presents a picture on a window's wl_surface from two wl_shm buffers of our own (memfd), with a
+// cover image over it. Each present copies into the released buffer what it has missed since it
+// was last attached, damages only what changed since the last commit, and waits for the frame
+// callback. The buffers are in device pixels, each picture pixel a block of `Scale()`. One buffer
+// of the window's size on one surface lets the compositor scan it out without compositing.
 class WaylandPresentation {
   public:
-    // For a shown top-level window of the program. Null when the program does not run on
-    // Wayland, the window's scale is not a whole number, or the compositor lacks what this needs
-    // (shared memory in 32-bit pixels, damage in buffer pixels): Qt's window buffer then has to
-    // do the work.
+    // For an exposed top-level window. Null off Wayland, where SceneScale rules out device-sized
+    // buffers at the window's ratio, or when the compositor lacks XRGB8888 shm or
+    // wl_compositor 4 (damage in buffer pixels).
     static std::unique_ptr<WaylandPresentation> Create(QWindow* window);
     ~WaylandPresentation();
     WaylandPresentation(const WaylandPresentation&) = delete;
     WaylandPresentation& operator=(const WaylandPresentation&) = delete;
 
-    // The picture to show: an RGB32 image that stays where it is for as long as this shows it
-    // (the drawing surface's own), in the window's own pixels, its top-left corner at the
-    // window's.
+    // The RGB32 picture to present, in logical pixels from the window's corner; it must stay at
+    // its address while set (the surface's image).
     void SetPicture(const QImage* picture);
-    // What lies over the picture at `place` (window pixels): an RGB32 image of the place's size
-    // times the window's scale. Shown with the next present; a null image takes it away.
+    // The cover's RGB32 image in device pixels, over `place` (logical pixels); a null image
+    // removes it. Goes out with the next present.
     void SetCover(const QImage& cover, const QRect& place);
-    // The region of the picture changed: shows it at the next frame the compositor asks for
-    // (but for what the cover hides). With the record of the changed pixels the region's tiles
-    // were taken with, copies only those pixels.
+    // Damage to present at the next frame callback, less the cover. With the record of changed
+    // pixels it came with, copies only those pixels.
     void Show(const QRegion& changed, const ChangedTiles::Pixels* pixels = nullptr);
-    // Whether the window still has the surface this was made for (Qt makes a new one should the
-    // window be hidden and shown again); if not, a new presentation is needed.
+    // Whether the window still has the wl_surface this was made for (Qt makes a new one when the
+    // window is hidden and shown again).
     bool StillShows(QWindow* window) const;
 
-    // A frame callback or a buffer released: shows what waits, if it may now.
+    // A frame callback or a buffer release: presents what waits, if it now may.
     void OnCompositor();
-    // Device pixels to each of the window's own pixels across.
+    // The block: device pixels per picture pixel across.
     int Scale() const;
 
     struct Wayland;

@@ -5,13 +5,8 @@
 
 #include "platform/display/direct_path.h"
 
-// Shows pictures in a window of an X11 display straight from their own memory: a picture the port
-// makes lives in memory shared with the display server (MIT-SHM), so a changed rectangle costs
-// one small request and no copying on our side. Where the server cannot share memory (a display
-// on another machine), the rectangles' pixels travel in the requests instead.
-//
-// The port for a native window of the program (as "x11-direct"). Null when the program does not
-// run on X11 or when the window is not a 24-bit one that takes 32-bit pixels as
-// QImage::Format_RGB32 holds them (then Qt's own window buffer has to do the work). Such a window
-// shows no alpha: the top byte of each pixel does not matter.
+// DirectPath's X11 port ("x11-direct"): images in MIT-SHM segments, so a damaged rectangle is one
+// small request and no copy; a server that cannot share memory (a remote display) gets the pixels
+// in the requests. Null off X11, or for a window other than 24-bit TrueColor with 32-bit pixels in
+// QImage::Format_RGB32 order.
 std::unique_ptr<DirectPath::Port> MakeX11Port(QWidget& window);
