@@ -55,30 +55,25 @@ trap md_cleanup EXIT
 # the warm-up; prints "cpu server_cpu peak_mb fps via", via being how the program presents its
 # frames (as it reports it; "-" for a program that does not).
 md_measure() {
-    local pid=$1 log=$2 server=$3 launch=$4 t0 c0 s0 t1 c1 s1 fps via pen=""
+    local pid=$1 log=$2 server=$3 launch=$4 fps via pen=""
     if [ ${#md_draw[@]} -gt 0 ]; then
         # The pen goes down a little before the measured seconds and lifts a little after them.
-        while [ $(($(dm_now_ms) - launch)) -lt $((md_warmup * 1000 - 300)) ]; do sleep 0.05; done
+        dm_wait_until $((launch + md_warmup * 1000 - 300))
         "$dm_root/scripts/pen-driver" --seconds "$((md_seconds + 1))" "${md_draw[@]}" \
             >"$log.pen" 2>&1 &
         pen=$!
         md_pids+=("$pen")
     fi
-    while [ $(($(dm_now_ms) - launch)) -lt $((md_warmup * 1000)) ]; do sleep 0.05; done
-    t0=$(dm_now_ms)
-    c0=$(dm_cpu_ticks "$pid") && s0=$(dm_cpu_ticks "$server") || return 1
-    sleep "$md_seconds"
-    t1=$(dm_now_ms)
-    c1=$(dm_cpu_ticks "$pid") && s1=$(dm_cpu_ticks "$server") || return 1
+    dm_sample_cpu $((launch + md_warmup * 1000)) "$md_seconds" "$pid" "$server" || return 1
     if [ -n "$pen" ]; then
         if ! wait "$pen"; then
             echo "measure_desktops: the pen failed: $(cat "$log.pen")" >&2
             return 1
         fi
     fi
-    fps=$(dm_frame_rate "$log" $(((t0 - launch) - 1000)) $((t1 - launch)))
+    fps=$(dm_frame_rate "$log" $(((dm_sample_t0 - launch) - 1000)) $((dm_sample_t1 - launch)))
     via=$(sed -n 's/^driftmere: presentation: //p' "$log" | head -1)
-    echo "$(dm_cpu_share $((c1 - c0)) $((t1 - t0))) $(dm_cpu_share $((s1 - s0)) $((t1 - t0)))" \
+    echo "$(dm_sample_share 0) $(dm_sample_share 1)" \
         "$(dm_mb "$(dm_status_kb "$pid" VmHWM)") ${fps:--} ${via:--}"
 }
 
@@ -307,12 +302,6 @@ md_main() {
     [ "$failed" -eq 0 ] || return 2
 }
 
-# The median of decimal figures ("-" for none).
-md_median() {
-    printf '%s\n' "$@" | grep -v '^-*$' | sort -g |
-        awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else printf "%.3f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 # The medians over the rounds of each row and program: the program's CPU, its server's, both
 # together, and for a drawing row both together over those of its snow-alone row (when that row
 # was measured too).
@@ -334,17 +323,16 @@ md_medians() {
                 cpus+=("$cpu") servers+=("$server")
                 sums+=("$(awk -v a="$cpu" -v b="$server" 'BEGIN { printf "%.3f", a + b }')")
             done
-            totals["$row $i"]=$(md_median "${sums[@]}")
+            totals["$row $i"]=$(dm_median 3 "${sums[@]}")
             local ratio=-
             local alone=${row%+draw}
             alone=${alone%+hover}
             if [ "$alone" != "$row" ] && [ -n "${totals["$alone $i"]:-}" ]; then
-                ratio=$(awk -v d="${totals["$row $i"]}" -v s="${totals["$alone $i"]}" \
-                    'BEGIN { if (d == "-" || s == "-" || s <= 0) print "-"; else printf "%.2f", d / s }')
+                ratio=$(dm_ratio "${totals["$row $i"]}" "${totals["$alone $i"]}")
             fi
             # shellcheck disable=SC2059
-            printf "$format" "$row" "$((i + 1))" "$(md_median "${cpus[@]}")" \
-                "$(md_median "${servers[@]}")" "${totals["$row $i"]}" "$ratio"
+            printf "$format" "$row" "$((i + 1))" "$(dm_median 3 "${cpus[@]}")" \
+                "$(dm_median 3 "${servers[@]}")" "${totals["$row $i"]}" "$ratio"
         done
     done
 }
