@@ -46,10 +46,12 @@ DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenc
 
 # What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
 # tools that build Qt from Debian's source package, the installer maker, Python for the
-# third-party notices and the package manifests, and osslsigncode (with openssl) to sign.
+# third-party notices and the package manifests (with python3-debian, which reads the toolchain's
+# and Qt's machine-readable copyright files for the notices), and osslsigncode (with openssl) to
+# sign.
 DRIFTMERE_WINDOWS_BUILD_PACKAGES=(build-essential cmake ninja-build dpkg-dev perl
-    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip python3 osslsigncode
-    openssl)
+    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip python3 python3-debian
+    osslsigncode openssl)
 # What testing it needs on top: Wine for 64-bit programs and a virtual X server to show them on;
 # a YAML reader for the winget manifests.
 DRIFTMERE_WINDOWS_TEST_PACKAGES=("${DRIFTMERE_WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth
