@@ -44,6 +44,20 @@ dm_stage_folder() {
     echo "$folder"
 }
 
+# A helper program of the tests (tests/support/NAME.cpp): dm_helper_program NAME GIVEN APP OUT
+# FLAGS... prints the path of GIVEN when it is a program, else of the one the build of the program
+# folder APP holds (its tests/), else of one compiled into the folder OUT with the compiler flags
+# that follow.
+dm_helper_program() {
+    local name=$1 given=$2 app=$3 out=$4 candidate
+    shift 4
+    for candidate in "$given" "$(dirname "$app")/tests/$name"; do
+        [ -n "$candidate" ] && [ -x "$candidate" ] && { echo "$candidate"; return 0; }
+    done
+    c++ -O1 -o "$out/$name" "$dm_root/tests/support/$name.cpp" "$@" >&2 || return 1
+    echo "$out/$name"
+}
+
 # Starts the program of a program folder with its own runtime folder LOG.runtime (so that it does
 # not see other running copies) and its reports on; stderr goes to LOG. Sets dm_pid and
 # dm_launch_ms.

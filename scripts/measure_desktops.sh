@@ -8,13 +8,15 @@
 # rate. Several program folders (main's and a branch's, say) are measured row by row in turn, so
 # that both see the same load. A row ending in "+draw" measures the same while the left button is
 # held and the pointer goes round a circle 100 times a second (scripts/pen-driver: XTest on X11,
-# RFB through wayvnc on Wayland), from the end of the warm-up to the end of the row; one ending in
-# "+hover" moves the pointer the same way with no button held: what the input alone costs.
+# RFB through wayvnc on Wayland, sent by the tests' client rfb_input: the program folder's build's,
+# or one compiled from tests/support), from the end of the warm-up to the end of the row; one
+# ending in "+hover" moves the pointer the same way with no button held: what the input alone costs.
 # The row saver-1920x1080 measures the screensaver of the program folder instead
 # (driftmere-saver -root on a 1920x1080 Xvfb, over the whole screen as under xscreensaver).
 #
 # Usage: scripts/measure_desktops.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] APP_FOLDER...
 # Environment:
+#   DRIFTMERE_RFB_INPUT  the tests' rfb_input program to give input on Wayland with
 #   DRIFTMERE_ROWS  the rows to measure, of: x11-1920x1080 x11-3840x2160 x11-3840x2160@2
 #                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2, and each of them
 #                   with "+draw" or "+hover"; x11-1920x1080+1920x1080 and
@@ -227,7 +229,7 @@ EOF
             >"$dir/wayvnc.log" 2>&1 &
         vnc=$!
         md_pids+=("$vnc")
-        md_draw=(--rfb "$runtime/vnc.sock" "$size")
+        md_draw=(--rfb "$runtime/vnc.sock" --rfb-input "$md_rfb_input" "$size")
         [ "$draw" = hover ] && md_draw=(--hover "${md_draw[@]}")
     fi
     folder=$(dm_stage_folder "$app") || return 1
@@ -251,6 +253,15 @@ EOF
 md_main() {
     md_args "$@" || return 2
     local row round app desktop size scale figures draw
+    # The RFB client for the pen on Wayland.
+    md_rfb_input=
+    if [[ " ${md_rows[*]}" =~ \ wayland-[^\ ]*\+(draw|hover) ]]; then
+        # shellcheck disable=SC2046  # Qt's compiler flags, one word each
+        md_rfb_input=$(dm_helper_program rfb_input "${DRIFTMERE_RFB_INPUT:-}" "${md_apps[0]}" \
+            "$md_work" -std=c++20 -fPIC -I"$dm_root/tests" "$dm_root/tests/support/rfb_client.cpp" \
+            $(pkg-config --cflags --libs Qt6Core)) ||
+            { echo "measure_desktops: cannot build rfb_input" >&2; return 2; }
+    fi
     echo "measure_desktops: ${#md_apps[@]} program folder(s), ${md_warmup} s warm-up," \
         "${md_seconds} s measured, $md_rounds round(s), $(nproc) cores"
     local format='%-30s %-5s %9s %9s %9s %7s  %s\n'
