@@ -39,10 +39,11 @@ DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desk
 # manager, screen dumps (xwd) and synthetic input; a headless Wayland compositor, its screenshots
 # and a VNC server for its input; setpriv (util-linux) to run programs as another user than root;
 # Python's FUSE binding, for a file system that fails writes as a failing drive does; xscreensaver,
-# the client the screensaver hack is tested under.
+# the client the screensaver hack is tested under; pkg-config (pkgconf), for Qt's compiler flags
+# when scripts/measure_desktops.sh compiles the tests' RFB client outside a build.
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
     libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps openbox
-    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver)
+    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver pkgconf)
 
 # What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
 # tools that build Qt from Debian's source package, the installer maker, Python for the
