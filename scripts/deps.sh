@@ -39,17 +39,20 @@ DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desk
 # manager, screen dumps (xwd) and synthetic input; a headless Wayland compositor, its screenshots
 # and a VNC server for its input; setpriv (util-linux) to run programs as another user than root;
 # Python's FUSE binding, for a file system that fails writes as a failing drive does; xscreensaver,
-# the client the screensaver hack is tested under.
+# the client the screensaver hack is tested under; pkg-config (pkgconf), for Qt's compiler flags
+# when scripts/measure_desktops.sh compiles the tests' RFB client outside a build.
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
     libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps openbox
-    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver)
+    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver pkgconf)
 
 # What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
 # tools that build Qt from Debian's source package, the installer maker, Python for the
-# third-party notices and the package manifests, and osslsigncode (with openssl) to sign.
+# third-party notices and the package manifests (with python3-debian, which reads the toolchain's
+# and Qt's machine-readable copyright files for the notices), and osslsigncode (with openssl) to
+# sign.
 DRIFTMERE_WINDOWS_BUILD_PACKAGES=(build-essential cmake ninja-build dpkg-dev perl
-    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip python3 osslsigncode
-    openssl)
+    qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip python3 python3-debian
+    osslsigncode openssl)
 # What testing it needs on top: Wine for 64-bit programs and a virtual X server to show them on;
 # a YAML reader for the winget manifests.
 DRIFTMERE_WINDOWS_TEST_PACKAGES=("${DRIFTMERE_WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth

@@ -79,7 +79,7 @@ mw_inside() {
 }
 
 mw_measure() {
-    local exe=$1 folder=$2 work=$3 run log wineserver launch t0 t1 p0 p1 w0 w1 x0 x1 fps via
+    local exe=$1 folder=$2 work=$3 run log wineserver launch fps via
     run="$work/app"
     mkdir "$run" || return 1
     if [ "$folder" != - ]; then
@@ -115,11 +115,11 @@ mw_measure() {
     # The pen goes down a little before the measured seconds and lifts a little after them.
     local pen=""
     if [ -n "$draw" ]; then
-        while [ $(($(dm_now_ms) - zero)) -lt $((mw_warmup * 1000 - 300)) ]; do sleep 0.05; done
+        dm_wait_until $((zero + mw_warmup * 1000 - 300))
         "$dm_root/scripts/pen-driver" --seconds "$((mw_seconds + 1))" "$draw" >"$log.pen" 2>&1 &
         pen=$!
     fi
-    while [ $(($(dm_now_ms) - zero)) -lt $((mw_warmup * 1000)) ]; do sleep 0.05; done
+    dm_wait_until $((zero + mw_warmup * 1000))
     local program
     program=$(mw_program_of "$run/$(basename "$exe")")
     wineserver=$(mw_wineserver)
@@ -128,13 +128,8 @@ mw_measure() {
         cat "$log" >&2
         return 1
     fi
-    t0=$(dm_now_ms)
-    p0=$(dm_cpu_ticks "$program") && w0=$(dm_cpu_ticks "$wineserver") &&
-        x0=$(dm_cpu_ticks "$DRIFTMERE_XVFB_PID") || return 1
-    sleep "$mw_seconds"
-    t1=$(dm_now_ms)
-    p1=$(dm_cpu_ticks "$program") && w1=$(dm_cpu_ticks "$wineserver") &&
-        x1=$(dm_cpu_ticks "$DRIFTMERE_XVFB_PID") || return 1
+    dm_sample_cpu $((zero + mw_warmup * 1000)) "$mw_seconds" "$program" "$wineserver" \
+        "$DRIFTMERE_XVFB_PID" || return 1
     if [ -n "$pen" ] && ! wait "$pen"; then
         echo "measure-windows: the pen failed: $(cat "$log.pen")" >&2
         return 1
@@ -143,11 +138,10 @@ mw_measure() {
     mw_pid=
     # A Windows program ends its lines with CR LF.
     tr -d '\r' <"$log" >"$log.unix"
-    fps=$(dm_frame_rate "$log.unix" $((t0 - zero - 1000)) $((t1 - zero)))
+    fps=$(dm_frame_rate "$log.unix" $((dm_sample_t0 - zero - 1000)) $((dm_sample_t1 - zero)))
     via=$(sed -n 's/^driftmere: presentation: //p' "$log.unix" | head -n 1)
-    echo "$(dm_cpu_share $((p1 - p0)) $((t1 - t0))) $(dm_cpu_share $((w1 - w0)) $((t1 - t0)))" \
-        "$(dm_cpu_share $((x1 - x0)) $((t1 - t0)))" \
-        "$(dm_cpu_share $((p1 - p0 + w1 - w0 + x1 - x0)) $((t1 - t0)))" "${fps:--}" "${via:--}"
+    echo "$(dm_sample_share 0) $(dm_sample_share 1) $(dm_sample_share 2) $(dm_sample_share 0 1 2)" \
+        "${fps:--}" "${via:--}"
 }
 
 mw_main() {
@@ -253,12 +247,10 @@ mw_medians() {
                 all=$(cut -d' ' -f4 <<<"$entry")
                 [ -n "$all" ] && [ "$all" != - ] && alls+=("$all")
             done
-            medians["$row $i"]=$(printf '%s\n' "${alls[@]}" | grep -v '^$' | sort -g | awk '{ v[NR] = $1 }
-                END { if (NR == 0) print "-"; else printf "%.3f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+            medians["$row $i"]=$(dm_median 3 "${alls[@]}")
             ratio=-
             if [[ $row == *+draw ]] && [ -n "${medians["${row%+draw} $i"]:-}" ]; then
-                ratio=$(awk -v d="${medians["$row $i"]}" -v s="${medians["${row%+draw} $i"]}" \
-                    'BEGIN { if (d == "-" || s == "-" || s <= 0) print "-"; else printf "%.2f", d / s }')
+                ratio=$(dm_ratio "${medians["$row $i"]}" "${medians["${row%+draw} $i"]}")
             fi
             printf '%-16s %-5s %9s %9s\n' "$row" "$((i + 1))" "${medians["$row $i"]}" "$ratio"
         done

@@ -12,12 +12,8 @@
 # scripts/soak.sh sources this file for the helpers below; main runs only when it is executed.
 
 dm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-
-# Milliseconds since the epoch, without starting a process.
-dm_now_ms() {
-    local t=${EPOCHREALTIME/./}
-    echo $((t / 1000))
-}
+# shellcheck source=scripts/lib/sampling.sh
+. "$dm_root/scripts/lib/sampling.sh"
 
 # Builds the Release program folder build-rel/app and prints its path.
 dm_release_app() {
@@ -48,6 +44,20 @@ dm_stage_folder() {
     echo "$folder"
 }
 
+# A helper program of the tests (tests/support/NAME.cpp): dm_helper_program NAME GIVEN APP OUT
+# FLAGS... prints the path of GIVEN when it is a program, else of the one the build of the program
+# folder APP holds (its tests/), else of one compiled into the folder OUT with the compiler flags
+# that follow.
+dm_helper_program() {
+    local name=$1 given=$2 app=$3 out=$4 candidate
+    shift 4
+    for candidate in "$given" "$(dirname "$app")/tests/$name"; do
+        [ -n "$candidate" ] && [ -x "$candidate" ] && { echo "$candidate"; return 0; }
+    done
+    c++ -O1 -o "$out/$name" "$dm_root/tests/support/$name.cpp" "$@" >&2 || return 1
+    echo "$out/$name"
+}
+
 # Starts the program of a program folder with its own runtime folder LOG.runtime (so that it does
 # not see other running copies) and its reports on; stderr goes to LOG. Sets dm_pid and
 # dm_launch_ms.
@@ -67,15 +77,6 @@ dm_alive() {
     stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
     stat=${stat##*) }
     [ "${stat%% *}" != Z ] && [ "${stat%% *}" != X ]
-}
-
-# CPU time (user + system) of a process in clock ticks.
-dm_cpu_ticks() {
-    local stat fields
-    stat=$(cat "/proc/$1/stat") || return 1
-    # Fields after the command name, which is in parentheses: state is field 3, utime 14, stime 15.
-    read -r -a fields <<<"${stat##*) }"
-    echo $((fields[11] + fields[12]))
 }
 
 # A "Vm..." line of /proc/PID/status, in kB.
@@ -137,16 +138,6 @@ dm_more_starts() {
             dm_startups+=("$((first - dm_launch_ms))")
         dm_stop "$dm_pid"
     done
-}
-
-# The median of whole numbers (the lower middle one of an even count).
-dm_median() {
-    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-
-# CPU share of one core from clock ticks over milliseconds, to three places.
-dm_cpu_share() {
-    awk -v c="$1" -v hz="$(getconf CLK_TCK)" -v ms="$2" 'BEGIN { printf "%.3f", c / hz / (ms / 1000) }'
 }
 
 # Kilobytes as megabytes, to one place.
@@ -236,13 +227,9 @@ dm_measure_main() {
     startup_cpu=$(dm_cpu_ticks "$pid")
 
     # CPU from second 2 on, so that start-up is not part of the steady figure.
-    while [ $(($(dm_now_ms) - launch)) -lt 2000 ]; do sleep 0.05; done
-    local t0 c0 t1 c1 hwm rss
-    t0=$(dm_now_ms)
-    c0=$(dm_cpu_ticks "$pid") || { echo "measure: the program ended early" >&2; return 2; }
-    sleep "$((seconds - 2))"
-    t1=$(dm_now_ms)
-    c1=$(dm_cpu_ticks "$pid") || { echo "measure: the program ended early" >&2; return 2; }
+    local hwm rss
+    dm_sample_cpu "$((launch + 2000))" "$((seconds - 2))" "$pid" ||
+        { echo "measure: the program ended early" >&2; return 2; }
     hwm=$(dm_status_kb "$pid" VmHWM)
     rss=$(dm_status_kb "$pid" VmRSS)
     dm_stop "$pid"
@@ -250,8 +237,8 @@ dm_measure_main() {
     dm_more_starts "$folder" "$work" "${DRIFTMERE_STARTS:-4}"
     local ticks_per_s cpu startup fps hwm_mb
     ticks_per_s=$(getconf CLK_TCK)
-    cpu=$(dm_cpu_share "$((c1 - c0))" "$((t1 - t0))")
-    startup=$(dm_median "${dm_startups[@]}")
+    cpu=$(dm_sample_share 0)
+    startup=$(dm_median 0 "${dm_startups[@]}")
     fps=$(dm_frame_rate "$log" 2000 $((seconds * 1000)))
     hwm_mb=$(dm_mb "$hwm")
 

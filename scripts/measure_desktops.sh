@@ -8,13 +8,15 @@
 # rate. Several program folders (main's and a branch's, say) are measured row by row in turn, so
 # that both see the same load. A row ending in "+draw" measures the same while the left button is
 # held and the pointer goes round a circle 100 times a second (scripts/pen-driver: XTest on X11,
-# RFB through wayvnc on Wayland), from the end of the warm-up to the end of the row; one ending in
-# "+hover" moves the pointer the same way with no button held: what the input alone costs.
+# RFB through wayvnc on Wayland, sent by the tests' client rfb_input: the program folder's build's,
+# or one compiled from tests/support), from the end of the warm-up to the end of the row; one
+# ending in "+hover" moves the pointer the same way with no button held: what the input alone costs.
 # The row saver-1920x1080 measures the screensaver of the program folder instead
 # (driftmere-saver -root on a 1920x1080 Xvfb, over the whole screen as under xscreensaver).
 #
 # Usage: scripts/measure_desktops.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] APP_FOLDER...
 # Environment:
+#   DRIFTMERE_RFB_INPUT  the tests' rfb_input program to give input on Wayland with
 #   DRIFTMERE_ROWS  the rows to measure, of: x11-1920x1080 x11-3840x2160 x11-3840x2160@2
 #                   wayland-1920x1080 wayland-3840x2160 wayland-3840x2160@2, and each of them
 #                   with "+draw" or "+hover"; x11-1920x1080+1920x1080 and
@@ -55,30 +57,25 @@ trap md_cleanup EXIT
 # the warm-up; prints "cpu server_cpu peak_mb fps via", via being how the program presents its
 # frames (as it reports it; "-" for a program that does not).
 md_measure() {
-    local pid=$1 log=$2 server=$3 launch=$4 t0 c0 s0 t1 c1 s1 fps via pen=""
+    local pid=$1 log=$2 server=$3 launch=$4 fps via pen=""
     if [ ${#md_draw[@]} -gt 0 ]; then
         # The pen goes down a little before the measured seconds and lifts a little after them.
-        while [ $(($(dm_now_ms) - launch)) -lt $((md_warmup * 1000 - 300)) ]; do sleep 0.05; done
+        dm_wait_until $((launch + md_warmup * 1000 - 300))
         "$dm_root/scripts/pen-driver" --seconds "$((md_seconds + 1))" "${md_draw[@]}" \
             >"$log.pen" 2>&1 &
         pen=$!
         md_pids+=("$pen")
     fi
-    while [ $(($(dm_now_ms) - launch)) -lt $((md_warmup * 1000)) ]; do sleep 0.05; done
-    t0=$(dm_now_ms)
-    c0=$(dm_cpu_ticks "$pid") && s0=$(dm_cpu_ticks "$server") || return 1
-    sleep "$md_seconds"
-    t1=$(dm_now_ms)
-    c1=$(dm_cpu_ticks "$pid") && s1=$(dm_cpu_ticks "$server") || return 1
+    dm_sample_cpu $((launch + md_warmup * 1000)) "$md_seconds" "$pid" "$server" || return 1
     if [ -n "$pen" ]; then
         if ! wait "$pen"; then
             echo "measure_desktops: the pen failed: $(cat "$log.pen")" >&2
             return 1
         fi
     fi
-    fps=$(dm_frame_rate "$log" $(((t0 - launch) - 1000)) $((t1 - launch)))
+    fps=$(dm_frame_rate "$log" $(((dm_sample_t0 - launch) - 1000)) $((dm_sample_t1 - launch)))
     via=$(sed -n 's/^driftmere: presentation: //p' "$log" | head -1)
-    echo "$(dm_cpu_share $((c1 - c0)) $((t1 - t0))) $(dm_cpu_share $((s1 - s0)) $((t1 - t0)))" \
+    echo "$(dm_sample_share 0) $(dm_sample_share 1)" \
         "$(dm_mb "$(dm_status_kb "$pid" VmHWM)") ${fps:--} ${via:--}"
 }
 
@@ -232,7 +229,7 @@ EOF
             >"$dir/wayvnc.log" 2>&1 &
         vnc=$!
         md_pids+=("$vnc")
-        md_draw=(--rfb "$runtime/vnc.sock" "$size")
+        md_draw=(--rfb "$runtime/vnc.sock" --rfb-input "$md_rfb_input" "$size")
         [ "$draw" = hover ] && md_draw=(--hover "${md_draw[@]}")
     fi
     folder=$(dm_stage_folder "$app") || return 1
@@ -256,6 +253,15 @@ EOF
 md_main() {
     md_args "$@" || return 2
     local row round app desktop size scale figures draw
+    # The RFB client for the pen on Wayland.
+    md_rfb_input=
+    if [[ " ${md_rows[*]}" =~ \ wayland-[^\ ]*\+(draw|hover) ]]; then
+        # shellcheck disable=SC2046  # Qt's compiler flags, one word each
+        md_rfb_input=$(dm_helper_program rfb_input "${DRIFTMERE_RFB_INPUT:-}" "${md_apps[0]}" \
+            "$md_work" -std=c++20 -fPIC -I"$dm_root/tests" "$dm_root/tests/support/rfb_client.cpp" \
+            $(pkg-config --cflags --libs Qt6Core)) ||
+            { echo "measure_desktops: cannot build rfb_input" >&2; return 2; }
+    fi
     echo "measure_desktops: ${#md_apps[@]} program folder(s), ${md_warmup} s warm-up," \
         "${md_seconds} s measured, $md_rounds round(s), $(nproc) cores"
     local format='%-30s %-5s %9s %9s %9s %7s  %s\n'
@@ -307,12 +313,6 @@ md_main() {
     [ "$failed" -eq 0 ] || return 2
 }
 
-# The median of decimal figures ("-" for none).
-md_median() {
-    printf '%s\n' "$@" | grep -v '^-*$' | sort -g |
-        awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else printf "%.3f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 # The medians over the rounds of each row and program: the program's CPU, its server's, both
 # together, and for a drawing row both together over those of its snow-alone row (when that row
 # was measured too).
@@ -334,17 +334,16 @@ md_medians() {
                 cpus+=("$cpu") servers+=("$server")
                 sums+=("$(awk -v a="$cpu" -v b="$server" 'BEGIN { printf "%.3f", a + b }')")
             done
-            totals["$row $i"]=$(md_median "${sums[@]}")
+            totals["$row $i"]=$(dm_median 3 "${sums[@]}")
             local ratio=-
             local alone=${row%+draw}
             alone=${alone%+hover}
             if [ "$alone" != "$row" ] && [ -n "${totals["$alone $i"]:-}" ]; then
-                ratio=$(awk -v d="${totals["$row $i"]}" -v s="${totals["$alone $i"]}" \
-                    'BEGIN { if (d == "-" || s == "-" || s <= 0) print "-"; else printf "%.2f", d / s }')
+                ratio=$(dm_ratio "${totals["$row $i"]}" "${totals["$alone $i"]}")
             fi
             # shellcheck disable=SC2059
-            printf "$format" "$row" "$((i + 1))" "$(md_median "${cpus[@]}")" \
-                "$(md_median "${servers[@]}")" "${totals["$row $i"]}" "$ratio"
+            printf "$format" "$row" "$((i + 1))" "$(dm_median 3 "${cpus[@]}")" \
+                "$(dm_median 3 "${servers[@]}")" "${totals["$row $i"]}" "$ratio"
         done
     done
 }

@@ -102,21 +102,12 @@ ms_measure_one() {
 
     # CPU from second 2 on, so that start-up is not part of the steady figure; the server's over
     # the very same moments.
-    while [ $(($(dm_now_ms) - launch)) -lt 2000 ]; do sleep 0.05; done
-    local t0 c0 x0 t1 c1 x1
-    t0=$(dm_now_ms)
-    if ! c0=$(dm_cpu_ticks "$pid") || ! x0=$(dm_cpu_ticks "$xvfb"); then
+    if ! dm_sample_cpu "$((launch + 2000))" "$((seconds - 2))" "$pid" "$xvfb"; then
         ms_error "the program ended early"
         return 2
     fi
-    sleep "$((seconds - 2))"
-    t1=$(dm_now_ms)
-    if ! c1=$(dm_cpu_ticks "$pid") || ! x1=$(dm_cpu_ticks "$xvfb"); then
-        ms_error "the program ended early"
-        return 2
-    fi
-    ms_put cpu "$(dm_cpu_share "$((c1 - c0))" "$((t1 - t0))")"
-    ms_put xcpu "$(dm_cpu_share "$((x1 - x0))" "$((t1 - t0))")"
+    ms_put cpu "$(dm_sample_share 0)"
+    ms_put xcpu "$(dm_sample_share 1)"
     ms_put peak "$(dm_mb "$(dm_status_kb "$pid" VmHWM)")"
     ms_put rss_before "$(dm_mb "$(dm_status_kb "$pid" VmRSS)")"
 
@@ -147,7 +138,7 @@ ms_measure_one() {
     dm_pid=
 
     dm_more_starts "$folder" "$work" $((ms_starts - 1))
-    ms_put first_frame "$(dm_median "${dm_startups[@]}")"
+    ms_put first_frame "$(dm_median 0 "${dm_startups[@]}")"
     ms_put starts "${dm_startups[*]}"
     [ "${#dm_startups[@]}" -eq "$ms_starts" ] ||
         ms_error "only ${#dm_startups[@]} of $ms_starts starts showed a frame"
@@ -209,7 +200,8 @@ ms_report() {
     big=$(ms_get 3840x2160 cpu)
     if [ -n "$small" ] && [ -n "$big" ]; then
         limit=$(awk -v a="$small" 'BEGIN { print 1.25 * a }')
-        ratio=$(awk -v a="$big" -v b="$small" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }')
+        ratio=$(dm_ratio "$big" "$small")
+        [ "$ratio" = - ] || ratio+=x
     fi
     ms_goal "CPU at 3840x2160 at most 1.25 times CPU at 1024x768" "$ratio" "${limit:+$big}" "<=" "$limit"
     ms_size_goal peak 1920x1080 "<=" 48 "peak memory at most 48 MB" MB

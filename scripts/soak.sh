@@ -86,16 +86,8 @@ fail() {
 }
 
 # The helper that sends a window manager's close request to a window by name.
-x11_close=${DRIFTMERE_X11_CLOSE:-}
-for candidate in "$x11_close" "$(dirname "$app")/tests/x11_close"; do
-    [ -n "$candidate" ] && [ -x "$candidate" ] && { x11_close=$candidate; break; }
-    x11_close=
-done
-if [ -z "$x11_close" ]; then
-    x11_close="$work/x11_close"
-    c++ -O1 -o "$x11_close" "$dm_root/tests/support/x11_close.cpp" -lX11 ||
-        { echo "soak: cannot build x11_close" >&2; exit 2; }
-fi
+x11_close=$(dm_helper_program x11_close "${DRIFTMERE_X11_CLOSE:-}" "$app" "$work" -lX11) ||
+    { echo "soak: cannot build x11_close" >&2; exit 2; }
 
 # Leak reports of a sanitizer build name our own code only. AddressSanitizer keeps freed memory
 # in quarantine (256 MB by default), which would read as growth; a small one lets the memory

@@ -1,15 +1,24 @@
 # Program tests on other desktops than the plain X server: a Wayland compositor, a high-density
 # screen and two screens side by side.
 
+# The one RFB (VNC) client that gives input on Wayland through wayvnc: the tests link it, and
+# scripts/pen-driver drives it through the small program rfb_input.
+add_library(driftmere_rfb_client STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/rfb_client.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/rfb_client.h)
+target_include_directories(driftmere_rfb_client PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(driftmere_rfb_client PUBLIC Qt6::Core)
+add_executable(rfb_input ${CMAKE_CURRENT_SOURCE_DIR}/support/rfb_input.cpp)
+target_link_libraries(rfb_input PRIVATE driftmere_rfb_client)
+
 # A private headless Wayland desktop (sway, wayvnc, grim); the test itself needs no display.
 driftmere_add_program_test(tst_wayland SIZE offscreen
-    SOURCES tst_wayland.cpp support/wayland_session.cpp support/wayland_session.h
-            support/rfb_client.cpp support/rfb_client.h)
+    SOURCES tst_wayland.cpp support/wayland_session.cpp support/wayland_session.h)
+target_link_libraries(tst_wayland PRIVATE driftmere_rfb_client)
 
 # The presentation on Wayland, pixel for pixel, at output scales of 1 and 2.
 driftmere_add_program_test(tst_wayland_presentation SIZE offscreen
-    SOURCES tst_wayland_presentation.cpp support/wayland_session.cpp support/wayland_session.h
-            support/rfb_client.cpp support/rfb_client.h)
+    SOURCES tst_wayland_presentation.cpp support/wayland_session.cpp support/wayland_session.h)
+target_link_libraries(tst_wayland_presentation PRIVATE driftmere_rfb_client)
 
 # Twice the design size, drawn at a scale factor of 2 (the program gets QT_SCALE_FACTOR itself).
 driftmere_add_program_test(tst_x11_high_density SIZE 2048x1536 SOURCES tst_x11_high_density.cpp)
@@ -31,4 +40,5 @@ set_tests_properties(tst_x11_scales PROPERTIES TIMEOUT 600)
 # a change of scale while the show runs.
 driftmere_add_program_test(tst_wayland_screens SIZE offscreen
     SOURCES tst_wayland_screens.cpp support/wayland_session.cpp support/wayland_session.h
-            support/rfb_client.cpp support/rfb_client.h support/scale_checks.h)
+            support/scale_checks.h)
+target_link_libraries(tst_wayland_screens PRIVATE driftmere_rfb_client)

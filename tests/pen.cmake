@@ -5,8 +5,8 @@ add_executable(pen_canvas ${CMAKE_CURRENT_SOURCE_DIR}/support/pen_canvas.cpp)
 target_link_libraries(pen_canvas PRIVATE driftmere_ui)
 
 add_executable(tst_pen_presentation tst_pen_presentation.cpp support/wayland_session.cpp
-    support/wayland_session.h support/rfb_client.cpp support/rfb_client.h)
-target_link_libraries(tst_pen_presentation PRIVATE driftmere_program_harness)
+    support/wayland_session.h)
+target_link_libraries(tst_pen_presentation PRIVATE driftmere_program_harness driftmere_rfb_client)
 add_dependencies(tst_pen_presentation pen_canvas)
 
 # driftmere_add_pen_test(name DESKTOP PATH command...): one desktop, the way it must take.

@@ -21,3 +21,14 @@ set_tests_properties(rehearse_disk PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
 add_test(NAME measure_windows
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/test_measure_windows.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(measure_windows PROPERTIES TIMEOUT 120)
+
+# The measuring scripts' shared figures: medians, ratios and the CPU window over two processes.
+add_test(NAME sampling
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/test_sampling.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(sampling PROPERTIES TIMEOUT 60)
+
+# scripts/pen-driver's pen through rfb_input (the tests' RFB client) to a stand-in VNC server.
+add_test(NAME pen_driver
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/test_pen_driver.sh ${PROJECT_SOURCE_DIR}
+                 $<TARGET_FILE:rfb_input>)
+set_tests_properties(pen_driver PROPERTIES TIMEOUT 60)

@@ -77,7 +77,7 @@ check "README.txt says that Qt is used under the LGPL-3 and where the notices ar
     grep -q "Qt under the.*(LGPL-3).*THIRD-PARTY-NOTICES\.txt" <(tr '\r\n' '  ' <"$portable/README.txt")
 qt_dir=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 notices_pass() {
-    python3 "$source/scripts/windows-notices" check --map "$1" --build "$build" \
+    "$source/scripts/windows-notices" check --map "$1" --build "$build" \
         --qt "$qt_dir/../../.." "$portable/THIRD-PARTY-NOTICES.txt"
 }
 check "THIRD-PARTY-NOTICES.txt has the notice of everything linked into driftmere.exe" \
