@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "platform/overlay/window_tops.h"
+#include "support/window_tops_text.h"
 
 using Role = WindowFrame::Role;
 using Windows = std::vector<WindowFrame>;
@@ -11,20 +12,6 @@ using Tops = std::vector<ScreenTops>;
 Q_DECLARE_METATYPE(Windows)
 Q_DECLARE_METATYPE(Screens)
 Q_DECLARE_METATYPE(Tops)
-
-char* toString(const Tops& tops) {
-    QByteArray text;
-    for (const ScreenTops& screen : tops) {
-        text += QByteArray("screen ") + QTest::toString(screen.screen) +
-                (screen.fullScreen ? " full screen:" : ":");
-        for (const TopSpan& span : screen.spans) {
-            text += QByteArray(" y ") + QByteArray::number(span.y) + " [" +
-                    QByteArray::number(span.left) + ", " + QByteArray::number(span.right) + ")";
-        }
-        text += "; ";
-    }
-    return qstrdup(text.constData());
-}
 
 namespace {
 const QRect kLeft(0, 0, 800, 600);
