@@ -56,7 +56,9 @@ void ClearInputRegion(xcb_connection_t* xcb, xcb_window_t window) {
 // by then inside its frame.
 class InputRegionKeeper : public QObject {
   public:
+    static constexpr const char* kName = "driftmere input region";
     explicit InputRegionKeeper(QWindow& window) : QObject(&window) {
+        setObjectName(QString::fromLatin1(kName));
         window.installEventFilter(this);
     }
 
@@ -159,7 +161,8 @@ int MakeOverlayWindow(QWidget& window) {
         return 0;
     }
     ClearInputRegion(xcb, id);
-    if (window.windowHandle()->findChild<InputRegionKeeper*>() == nullptr) {
+    if (window.windowHandle()->findChild<QObject*>(QString::fromLatin1(InputRegionKeeper::kName),
+                                                   Qt::FindDirectChildrenOnly) == nullptr) {
         new InputRegionKeeper(*window.windowHandle());
     }
     AddStates(xcb, geometry->root, id, window.isVisible(), atoms);
