@@ -28,10 +28,11 @@ driftmere_install_packages() {
 # What the program needs to build and run (on X11 and natively on Wayland). XCB and its
 # shared-memory extension present the surface on X11 without a second copy in Qt's buffer; on
 # Wayland the Wayland client library does, with Qt's native handles of the window (whose header
-# is among Qt's private ones).
+# is among Qt's private ones). XCB's XFixes (whose header needs the Shape extension's) follows the
+# compositing manager and lets clicks through the layer over the desktop.
 DRIFTMERE_RUN_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
-    libxcb1-dev libxcb-shm0-dev libwayland-dev qt6-base-private-dev libqt6gui6 qt6-wayland
-    fonts-arphic-uming fonts-wqy-zenhei)
+    libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-shape0-dev libwayland-dev
+    qt6-base-private-dev libqt6gui6 qt6-wayland fonts-arphic-uming fonts-wqy-zenhei)
 # What building the Debian package needs on top: its tools and the checkers of its files.
 DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils
     appstream)
@@ -39,11 +40,12 @@ DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desk
 # manager, screen dumps (xwd) and synthetic input; a headless Wayland compositor, its screenshots
 # and a VNC server for its input; setpriv (util-linux) to run programs as another user than root;
 # Python's FUSE binding, for a file system that fails writes as a failing drive does; xscreensaver,
-# the client the screensaver hack is tested under; pkg-config (pkgconf), for Qt's compiler flags
-# when scripts/measure_desktops.sh compiles the tests' RFB client outside a build.
+# the client the screensaver hack is tested under; picom, a compositing manager started and ended
+# under the layer over the desktop; pkg-config (pkgconf), for Qt's compiler flags when
+# scripts/measure_desktops.sh compiles the tests' RFB client outside a build.
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
     libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps openbox
-    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver pkgconf)
+    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver picom pkgconf)
 
 # What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
 # tools that build Qt from Debian's source package, the installer maker, Python for the

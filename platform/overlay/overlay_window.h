@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// Makes a top-level widget a layer over the desktop: see-through (a visual with alpha), frameless,
+// above ordinary windows on every workspace, out of the task bar and pager, never focused, and
+// with an empty input region, so that the pointer's clicks reach the windows beneath it. Call it
+// before the widget is first shown: a window made without alpha keeps its visual.
+//
+// Returns the depth of the window's visual in bits (32 when it holds alpha), or 0 where this
+// cannot be done (not on X11).
+int MakeOverlayWindow(QWidget& window);

@@ -1,0 +1,19 @@
+# Tests of the layer over the desktop (platform/overlay/).
+add_executable(tst_window_tops tst_window_tops.cpp)
+target_link_libraries(tst_window_tops PRIVATE driftmere_overlay Qt6::Test)
+add_test(NAME tst_window_tops COMMAND tst_window_tops)
+set_tests_properties(tst_window_tops PROPERTIES TIMEOUT 60)
+target_include_directories(tst_window_tops PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
+# The X11 services on a private Xvfb of two screens side by side: under openbox, and with no
+# window manager at all (the root's children are the windows then).
+add_executable(tst_x11_overlay tst_x11_overlay.cpp support/window_tops_text.h)
+target_link_libraries(tst_x11_overlay PRIVATE driftmere_overlay Qt6::Test ${DRIFTMERE_XCB_LIBRARY})
+target_include_directories(tst_x11_overlay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME tst_x11_overlay
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh --wm openbox 640x480,640x480
+                 $<TARGET_FILE:tst_x11_overlay>)
+add_test(NAME tst_x11_overlay_without_window_manager
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480,640x480
+                 $<TARGET_FILE:tst_x11_overlay>)
+set_tests_properties(tst_x11_overlay tst_x11_overlay_without_window_manager PROPERTIES TIMEOUT 60)
