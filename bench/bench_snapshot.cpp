@@ -40,20 +40,21 @@ void BM_CaptureAndSave(benchmark::State& state) {
         return;
     }
     QTemporaryDir dir;
-    PictureBox picTemp;
+    PictureBox snapshotBox;
     int saved = 0;
     const MessageHook previous = SetMessageHook([&saved](const QString& text) {
         saved += text.startsWith(QStringLiteral("保存当前画面成功")) ? 1 : 0;
     });
     for (auto _ : state) {
-        commands::SaveSnapshot(nullptr, picTemp, dir.path(), kMoment, &mod_Capture::GrabDesktop);
+        commands::SaveSnapshot(nullptr, snapshotBox, dir.path(), kMoment,
+                               &mod_Capture::GrabDesktop);
     }
     SetMessageHook(previous);
     if (saved != static_cast<int>(state.iterations())) {
         state.SkipWithError("a snapshot was not saved");
     }
-    state.counters["width"] = picTemp.Picture().width();
-    state.counters["height"] = picTemp.Picture().height();
+    state.counters["width"] = snapshotBox.Picture().width();
+    state.counters["height"] = snapshotBox.Picture().height();
 }
 BENCHMARK(BM_CaptureAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 

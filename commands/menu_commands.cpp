@@ -22,27 +22,27 @@ void OpenSitePage(const char* path) {
 }
 }  // namespace
 
-void MenuCommands::lblExit_Click() {
+void MenuCommands::Quit() {
     Exit();
 }
 
-void MenuCommands::lblInfo_Click() {
+void MenuCommands::OpenProduct() {
     OpenProductPage();
 }
 
-void MenuCommands::lblVellora_Click() {
+void MenuCommands::OpenBrowser() {
     OpenBrowserPage();
 }
 
-void MenuCommands::lblSave_Click() {
-    SaveSnapshot(port_.Window(), port_.ShowWindows(), port_.picTemp(), FilesFolder());
+void MenuCommands::Snapshot() {
+    SaveSnapshot(port_.Window(), port_.ShowWindows(), port_.SnapshotBox(), FilesFolder());
 }
 
-void MenuCommands::lblSet_Click() {
+void MenuCommands::OpenSettings() {
     port_.ShowSettingsDialog();
 }
 
-void MenuCommands::Timer2_Timer() {
+void MenuCommands::ShowTime() {
     port_.SetTimeCaption(ClockText(QDateTime::currentDateTime()));
 }
 
@@ -78,12 +78,12 @@ QImage CaptureForSnapshot(QWidget* window, const ScreenCapture& desktop) {
                               desktop);
 }
 
-void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder) {
-    SaveSnapshot(window, picTemp, folder, QDateTime::currentDateTime(),
+void SaveSnapshot(QWidget* window, PictureBox& snapshotBox, const QString& folder) {
+    SaveSnapshot(window, snapshotBox, folder, QDateTime::currentDateTime(),
                  [window] { return CaptureForSnapshot(window); });
 }
 
-void SaveSnapshot(QWidget* window, const QList<QWidget*>& windows, PictureBox& picTemp,
+void SaveSnapshot(QWidget* window, const QList<QWidget*>& windows, PictureBox& snapshotBox,
                   const QString& folder) {
     // Frames may still wait to be shown on the other screens too; put them on the screen before
     // the screens are read.
@@ -92,23 +92,23 @@ void SaveSnapshot(QWidget* window, const QList<QWidget*>& windows, PictureBox& p
             other->repaint();
         }
     }
-    SaveSnapshot(window, picTemp, folder, QDateTime::currentDateTime(),
+    SaveSnapshot(window, snapshotBox, folder, QDateTime::currentDateTime(),
                  [&windows] { return CaptureForSnapshot(windows); });
 }
 
-void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, const QDateTime& now,
-                  const ScreenCapture& capture) {
+void SaveSnapshot(QWidget* window, PictureBox& snapshotBox, const QString& folder,
+                  const QDateTime& now, const ScreenCapture& capture) {
     const QString fileName = SnapshotFileName(folder, now);
     if (window != nullptr) {
         // A frame may still wait to be shown; put it on the screen before the screen is read.
         window->repaint();
     }
-    picTemp.SetPicture(capture());
-    if (picTemp.Picture().isNull()) {
+    snapshotBox.SetPicture(capture());
+    if (snapshotBox.Picture().isNull()) {
         ShowFailure(window, QStringLiteral("无法截取屏幕画面，未保存文件。"));
         return;
     }
-    const QString failure = SavePicture(picTemp.Picture(), fileName);
+    const QString failure = SavePicture(snapshotBox.Picture(), fileName);
     if (!failure.isEmpty()) {
         ShowFailure(window, failure);
         return;

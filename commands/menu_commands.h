@@ -25,17 +25,17 @@ class MenuCommands {
     explicit MenuCommands(MenuPort& port) : port_(port) {}
 
     // "退出": ends the program at once with status 0.
-    [[noreturn]] void lblExit_Click();
+    [[noreturn]] void Quit();
     // "Driftmere V2.9" and "Vellora浏览器": open the product page and the browser page in the
     // user's web browser, without waiting; every failure is ignored.
-    void lblInfo_Click();
-    void lblVellora_Click();
+    void OpenProduct();
+    void OpenBrowser();
     // "保存画面": see SaveSnapshot.
-    void lblSave_Click();
+    void Snapshot();
     // "参数设置": the settings dialog, modally.
-    void lblSet_Click();
-    // Timer2, once a second: the clock.
-    void Timer2_Timer();
+    void OpenSettings();
+    // Once a second: the clock label shows the time.
+    void ShowTime();
 
   private:
     MenuPort& port_;
@@ -57,16 +57,16 @@ QImage CaptureForSnapshot(const QList<QWidget*>& windows,
 QImage CaptureForSnapshot(QWidget* window,
                           const ScreenCapture& desktop = &mod_Capture::GrabDesktop);
 
-// Captures the screens (see CaptureForSnapshot) into picTemp, saves it as a BMP in the given
-// folder (the folder of the program's own files) and tells the user where it went, or why it
+// Captures the screens (see CaptureForSnapshot) into the snapshot box, saves it as a BMP in the
+// given folder (the folder of the program's own files) and tells the user where it went, or why it
 // could not be saved. window: the main window, which owns the message box; windows: every window
 // of the show.
-void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder);
-void SaveSnapshot(QWidget* window, const QList<QWidget*>& windows, PictureBox& picTemp,
+void SaveSnapshot(QWidget* window, PictureBox& snapshotBox, const QString& folder);
+void SaveSnapshot(QWidget* window, const QList<QWidget*>& windows, PictureBox& snapshotBox,
                   const QString& folder);
 // The same with the moment that names the file, and the capture, given.
-void SaveSnapshot(QWidget* window, PictureBox& picTemp, const QString& folder, const QDateTime& now,
-                  const ScreenCapture& capture);
+void SaveSnapshot(QWidget* window, PictureBox& snapshotBox, const QString& folder,
+                  const QDateTime& now, const ScreenCapture& capture);
 // The snapshot's file: the folder as given, "/Snow", the time as "yyyy-MM-dd HH.mm.ss", ".bmp".
 QString SnapshotFileName(const QString& folder, const QDateTime& now);
 }  // namespace commands

@@ -17,7 +17,7 @@ class MenuPort {
     // Every window of the show, one on each screen, the main window first.
     virtual QList<QWidget*> ShowWindows() { return {Window()}; }
     // The hidden picture box that holds the last snapshot.
-    virtual PictureBox& picTemp() = 0;
+    virtual PictureBox& SnapshotBox() = 0;
     // The clock label's caption.
     virtual void SetTimeCaption(const QString& caption) = 0;
     // Shows the settings dialog modally; returns once it has closed and the main window has

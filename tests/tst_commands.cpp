@@ -226,16 +226,16 @@ void TstCommands::snapshotIsTheScreenAsABmp() {
     window.block = kBlue;
     window.update();
 
-    PictureBox picTemp;
+    PictureBox snapshotBox;
     MessageRecorder recorder;
-    commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment, &mod_Capture::GrabDesktop);
+    commands::SaveSnapshot(&window, snapshotBox, dir.path(), kMoment, &mod_Capture::GrabDesktop);
 
     const QString fileName = commands::SnapshotFileName(dir.path(), kMoment);
     QCOMPARE(recorder.messages, QStringList{kSuccess + fileName});
 
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size() *
                          QGuiApplication::primaryScreen()->devicePixelRatio();
-    QCOMPARE(picTemp.Picture().size(), screen);
+    QCOMPARE(snapshotBox.Picture().size(), screen);
 
     // A standard Windows bitmap: file header, 40-byte info header, the screen's size.
     const QByteArray bytes = ReadAll(fileName);
@@ -250,7 +250,7 @@ void TstCommands::snapshotIsTheScreenAsABmp() {
     QImageReader reader(fileName);
     QCOMPARE(reader.format(), QByteArray("bmp"));
     const QImage saved = reader.read().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(saved, picTemp.Picture());
+    QCOMPARE(saved, snapshotBox.Picture());
     // The frame that was due is in the picture.
     QCOMPARE(saved.pixel(kExitLabel.center()), kBlue);
     QCOMPARE(saved.pixel(kExitLabel.right() + 2, kExitLabel.center().y()), qRgb(0, 0, 0));
@@ -265,14 +265,14 @@ void TstCommands::secondSnapshotInTheSameSecondReplacesTheFirst() {
     ScreenWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    PictureBox picTemp;
+    PictureBox snapshotBox;
     MessageRecorder recorder;
 
-    commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment, &mod_Capture::GrabDesktop);
-    const QImage first = picTemp.Picture();
+    commands::SaveSnapshot(&window, snapshotBox, dir.path(), kMoment, &mod_Capture::GrabDesktop);
+    const QImage first = snapshotBox.Picture();
     window.block = kBlue;
     window.update();
-    commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment, &mod_Capture::GrabDesktop);
+    commands::SaveSnapshot(&window, snapshotBox, dir.path(), kMoment, &mod_Capture::GrabDesktop);
 
     const QString fileName = commands::SnapshotFileName(dir.path(), kMoment);
     QCOMPARE(recorder.messages, QStringList({kSuccess + fileName, kSuccess + fileName}));
@@ -309,7 +309,7 @@ void TstCommands::failedSnapshotShowsAnErrorOnly() {
     }
     const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
 
-    PictureBox picTemp;
+    PictureBox snapshotBox;
     MessageRecorder recorder;
     {
         std::optional<FileSizeLimit> limit;
@@ -320,7 +320,7 @@ void TstCommands::failedSnapshotShowsAnErrorOnly() {
         const commands::ScreenCapture capture =
             failure == Failure::kNoPicture ? commands::ScreenCapture([] { return QImage(); })
                                            : &mod_Capture::GrabDesktop;
-        commands::SaveSnapshot(&window, picTemp, appPath, kMoment, capture);
+        commands::SaveSnapshot(&window, snapshotBox, appPath, kMoment, capture);
     }
 
     QCOMPARE(recorder.messages.size(), 1);
@@ -362,21 +362,21 @@ void TstCommands::snapshotIsTheWindowWhereTheScreenCannotBeRead() {
 
     // Where it cannot, it is the window as it stands, controls and all, without the dialog.
     const auto noDesktop = [] { return QImage(); };
-    PictureBox picTemp;
+    PictureBox snapshotBox;
     MessageRecorder recorder;
-    commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment,
+    commands::SaveSnapshot(&window, snapshotBox, dir.path(), kMoment,
                            [&] { return commands::CaptureForSnapshot(&window, noDesktop); });
     const QString fileName = commands::SnapshotFileName(dir.path(), kMoment);
     QCOMPARE(recorder.messages, QStringList{kSuccess + fileName});
     const QImage saved = QImage(fileName).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(saved.size(), QSize(300, 200) * ratio);
-    QCOMPARE(saved, picTemp.Picture());
+    QCOMPARE(saved, snapshotBox.Picture());
     QCOMPARE(saved.pixel(kExitLabel.center() * ratio), kBlue);
     QCOMPARE(saved.pixel(QPoint(120, 115) * ratio), qRgb(0, 255, 0));
     QCOMPARE(saved.pixel(QPoint(250, 150) * ratio), qRgb(0, 0, 0));
 }
 
-// A snapshot leaves one screen-sized picture behind, the one picTemp holds, and that is the
+// A snapshot leaves one screen-sized picture behind, the one snapshotBox holds, and that is the
 // capture itself rather than a copy; the next snapshot releases it.
 void TstCommands::snapshotKeepsNoPictureButPicTemps() {
     QTemporaryDir dir;
@@ -396,15 +396,16 @@ void TstCommands::snapshotKeepsNoPictureButPicTemps() {
         // memory is freed at the end of the test.
         return picture;
     };
-    PictureBox picTemp;
+    PictureBox snapshotBox;
     MessageRecorder recorder;
     for (int snapshot = 1; snapshot <= 3; ++snapshot) {
-        commands::SaveSnapshot(&window, picTemp, dir.path(), kMoment.addSecs(snapshot), capture);
+        commands::SaveSnapshot(&window, snapshotBox, dir.path(), kMoment.addSecs(snapshot),
+                               capture);
         QCOMPARE(recorder.messages.size(), snapshot);
         QVERIFY(recorder.messages.last().startsWith(kSuccess));
         QCOMPARE(alive, 1);
-        QCOMPARE(picTemp.Picture().constBits(), captured.last());
-        QVERIFY(picTemp.Picture().isDetached());  // no one else holds it
+        QCOMPARE(snapshotBox.Picture().constBits(), captured.last());
+        QVERIFY(snapshotBox.Picture().isDetached());  // no one else holds it
     }
     for (const uchar* pixels : captured) {
         delete[] pixels;

@@ -93,6 +93,7 @@ class TstDesktopShow : public QObject {
     void screensComeAndGo();
     void primaryChangeMovesTheMenuBarAndGreeting_data();
     void primaryChangeMovesTheMenuBarAndGreeting();
+    void menuBarWithoutItsWindowMovesToThePrimaryOne();
     void movedScreenTakesItsWindowAlong();
     void clearReachesEveryWindow();
     void switchReachesEveryWindowAndIsRememberedOnce();
@@ -166,29 +167,48 @@ void TstDesktopShow::primaryChangeMovesTheMenuBarAndGreeting_data() {
 void TstDesktopShow::primaryChangeMovesTheMenuBarAndGreeting() {
     QFETCH(bool, removeOldPrimary);
     Show s({QRect(0, 0, 640, 480), QRect(640, 0, 800, 600)});
-    SceneWindow* second = s.WindowOn(s.added[1]);
+    SceneWindow* carrier = s.show.PrimaryWindow();
     if (removeOldPrimary) {
         s.screens.Remove(s.added[0]);
     } else {
         s.screens.SetPrimary(s.added[1]);
     }
     s.show.Follow();
+    // The window with the menu bar and the greeting moved to the new primary screen, in place of
+    // the one that was there; the screen it left, where there still is one, got a new window.
     QCOMPARE(s.show.Windows().size(), removeOldPrimary ? 1 : 2);
-    QCOMPARE(s.show.PrimaryWindow(), second);
+    QCOMPARE(s.show.PrimaryWindow(), carrier);
+    QCOMPARE(carrier->geometry(), QRect(640, 0, 800, 600));
+    QCOMPARE(&s.Menu().OnWindow(), carrier);
+    QCOMPARE(s.Menu().Bar()->parentWidget(), carrier);
+    QVERIFY(HasGreeting(*carrier));
+    if (!removeOldPrimary) {
+        SceneWindow* left = s.WindowOn(s.added[0]);
+        QVERIFY(left != nullptr && left != carrier);
+        QVERIFY(left->isVisible());
+        QVERIFY(left->findChild<ClickLabel*>() == nullptr);
+        QVERIFY(!HasGreeting(*left));
+    }
+    QVERIFY(s.Menu().ClockTimer().isActive());
+}
+
+void TstDesktopShow::menuBarWithoutItsWindowMovesToThePrimaryOne() {
+    Show s({QRect(0, 0, 640, 480), QRect(640, 0, 800, 600)});
+    SceneWindow* second = s.WindowOn(s.added[1]);
+    // The primary screen gone with no screen named primary yet: the bar's window goes, and the
+    // bar comes back on the window of the screen that is named primary next.
+    s.screens.Remove(s.added[0]);
+    s.screens.SetPrimary(nullptr);
+    s.show.Follow();
+    QCOMPARE(s.show.Windows().size(), 1);
+    QVERIFY(s.show.Menu() == nullptr);
+    s.screens.SetPrimary(s.added[1]);
+    s.show.Follow();
     QCOMPARE(&s.Menu().OnWindow(), second);
     QCOMPARE(s.Menu().Bar()->parentWidget(), second);
-    QVERIFY(s.Menu().Bar()->isVisible() || !second->isVisible());
-    // The bar spans its new window, and the clock goes on there.
-    QCOMPARE(s.Menu().Label(QStringLiteral("lblInfo"))->geometry().right() + 1, 800);
-    QVERIFY(s.Menu().ClockTimer().isActive());
-    QVERIFY(s.Menu().Label(QStringLiteral("lblTime"))->text() != QStringLiteral("时间："));
-    // The greeting moved with it: that scene started again as at start-up.
     QVERIFY(HasGreeting(*second));
-    if (!removeOldPrimary) {
-        SceneWindow* first = s.WindowOn(s.added[0]);
-        QVERIFY(first->findChild<ClickLabel*>() == nullptr);
-        QVERIFY(!HasGreeting(*first));
-    }
+    QCOMPARE(s.Menu().Label(QStringLiteral("lblInfo"))->geometry().right() + 1, 800);
+    QVERIFY(s.Menu().Label(QStringLiteral("lblTime"))->text() != QStringLiteral("时间："));
 }
 
 void TstDesktopShow::movedScreenTakesItsWindowAlong() {
@@ -385,8 +405,9 @@ void TstDesktopShow::windowAndHiddenControls() {
     }
     QVERIFY(w.GroundPicture(3) == nullptr);
     QVERIFY(w.GroundPicture(-1) == nullptr);
-    QVERIFY(s.Menu().picTemp().Picture().isNull());
-    QCOMPARE(QSize(s.Menu().picTemp().Width(), s.Menu().picTemp().Height()), QSize(329, 77));
+    QVERIFY(s.Menu().SnapshotBox().Picture().isNull());
+    QCOMPARE(QSize(s.Menu().SnapshotBox().Width(), s.Menu().SnapshotBox().Height()),
+             QSize(329, 77));
 }
 
 void TstDesktopShow::clickOnLabelRunsItsHandler() {

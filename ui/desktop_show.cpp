@@ -58,6 +58,21 @@ void DesktopShow::Follow() {
         return;
     }
     const QList<QObject*> screens = screens_.All();
+    QObject* primary = screens_.Primary();
+    // The window with the menu bar follows the primary screen, as one window moving from screen
+    // to screen: the window that was there goes, and the screen it leaves gets a new one below.
+    const auto carrier = std::find_if(shows_.begin(), shows_.end(), [this](const Show& show) {
+        return menu_ != nullptr && &menu_->OnWindow() == show.window.get();
+    });
+    if (primary != nullptr && carrier != shows_.end() && carrier->screen != primary) {
+        carrier->screen = primary;
+        shows_.erase(std::remove_if(shows_.begin(), shows_.end(),
+                                    [&](const Show& show) {
+                                        return show.screen == primary &&
+                                               show.window.get() != &menu_->OnWindow();
+                                    }),
+                     shows_.end());
+    }
     // Windows whose screen went go with it, the menu bar first where it lies on one.
     auto gone = [&](const Show& show) {
         return show.screen == nullptr || !screens.contains(show.screen.data());
@@ -84,7 +99,6 @@ void DesktopShow::Follow() {
         window.ShowAndPaintGround();
     }
     // The primary screen's window first, with the menu bar.
-    QObject* primary = screens_.Primary();
     const auto onPrimary = std::find_if(shows_.begin(), shows_.end(), [primary](const Show& show) {
         return show.screen == primary;
     });
@@ -108,7 +122,7 @@ void DesktopShow::MoveMenuTo(SceneWindow& window) {
     AttachMenu(window);
     menu_->Activated();
     // The clock shows the time at once, as it did on the window it came from.
-    menu_->Commands().Timer2_Timer();
+    menu_->Commands().ShowTime();
 }
 
 void DesktopShow::AttachMenu(SceneWindow& window) {

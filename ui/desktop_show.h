@@ -16,8 +16,9 @@ class SceneWindow;
 
 // The show across the desktop: one scene window on every screen, all alike, framed by one loop in
 // the same step. It follows screens that come and go and a change of primary screen, keeps the
-// menu bar (with the greeting) on the primary screen's window, and gives the commands that reach
-// every screen ("清除屏幕", "切换画面", a close request) to all of them.
+// menu bar (with the greeting) on the primary screen's window (that window moves to the new
+// primary screen, and starts its scene again there when the size or scale differs), and gives the
+// commands that reach every screen ("清除屏幕", "切换画面", a close request) to all of them.
 class DesktopShow : public QObject {
     Q_OBJECT
   public:
@@ -75,7 +76,8 @@ class DesktopShow : public QObject {
     };
     // A window for the screen, its close request ending the show.
     SceneWindow& AddWindow(QObject* screen);
-    // The menu bar (and the greeting) onto that window, off the one it was on.
+    // The menu bar (and the greeting) onto that window, off the one it was on: where its window
+    // went with no screen left for it.
     void MoveMenuTo(SceneWindow& window);
     void AttachMenu(SceneWindow& window);
 

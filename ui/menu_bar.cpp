@@ -22,7 +22,7 @@ MenuBar::MenuBar(SceneWindow& window, ShowCommands commands)
     window_.SetCover(bar_);
     connect(&window_, &SceneWindow::StartedAgain, this, [this] { LayOut(); });
     clock_.setInterval(1000);
-    connect(&clock_, &QTimer::timeout, this, [this] { commands_.Timer2_Timer(); });
+    connect(&clock_, &QTimer::timeout, this, [this] { commands_.ShowTime(); });
     clock_.start();
 }
 
@@ -48,20 +48,20 @@ void MenuBar::Build() {
     commands::MenuCommands& c = commands_;
     // In the order the window holds them.
     vellora_ = AddLabel("lblVellora", QStringLiteral("Vellora浏览器"), QRect(11565, 45, 1170, 180),
-                        lightGreen, left, true, true, [&c] { c.lblVellora_Click(); });
+                        lightGreen, left, true, true, [&c] { c.OpenBrowser(); });
     vellora_->setToolTip(QStringLiteral("安全、便捷、可定制的个性化浏览器，永久免费。"));
     AddLabel("lblSet", QStringLiteral("参数设置"), QRect(4485, 90, 1005, 285), white, centred,
-             false, true, [&c] { c.lblSet_Click(); });
+             false, true, [&c] { c.OpenSettings(); });
     AddLabel("lblSave", QStringLiteral("保存画面"), QRect(3270, 90, 1005, 285), white, centred,
-             false, true, [&c] { c.lblSave_Click(); });
+             false, true, [&c] { c.Snapshot(); });
     info_ = AddLabel("lblInfo", QStringLiteral("Driftmere V2.9"), QRect(12915, 45, 1890, 180),
-                     lightGreen, left, true, true, [&c] { c.lblInfo_Click(); });
+                     lightGreen, left, true, true, [&c] { c.OpenProduct(); });
     AddLabel("lblClear", QStringLiteral("清除屏幕"), QRect(870, 90, 1005, 285), white, centred,
              false, true, [this] { show_.clear(); });
     time_ = AddLabel("lblTime", QStringLiteral("时间："), QRect(5715, 90, 3495, 285),
                      qRgb(255, 192, 192), left, false, false, nullptr);
     AddLabel("lblExit", QStringLiteral("退出"), QRect(135, 90, 795, 285), qRgb(255, 0, 0), centred,
-             false, true, [&c] { c.lblExit_Click(); });
+             false, true, [&c] { c.Quit(); });
     AddLabel("lblChange", QStringLiteral("切换画面"), QRect(2025, 90, 1005, 285), white, centred,
              false, true, [this] { show_.switchGround(); });
     bar_->show();

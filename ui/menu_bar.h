@@ -48,7 +48,7 @@ class MenuBar : public QObject, public MenuPort {
     // MenuPort
     QWidget* Window() override;
     QList<QWidget*> ShowWindows() override;
-    PictureBox& picTemp() override { return snapshot_; }
+    PictureBox& SnapshotBox() override { return snapshot_; }
     void SetTimeCaption(const QString& caption) override;
     void ShowSettingsDialog() override;
 
