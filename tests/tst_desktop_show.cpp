@@ -12,6 +12,7 @@
 #include "ui/click_label.h"
 #include "ui/desktop_show.h"
 #include "ui/menu_bar.h"
+#include "ui/scene_window/ground_pictures.h"
 #include "ui/scene_window/scene_window.h"
 
 namespace {
@@ -110,6 +111,8 @@ class TstDesktopShow : public QObject {
     void pressOnBarOrLabelStartsNoStroke();
     void penOnTheSurfaceDraws();
     void firstTickWaitsForStartUpToReturn();
+    void withoutThePenTheFirstPictureTakesTheInvitationsPlace_data();
+    void withoutThePenTheFirstPictureTakesTheInvitationsPlace();
 };
 
 void TstDesktopShow::aWindowOverEveryScreen() {
@@ -472,6 +475,40 @@ void TstDesktopShow::firstTickWaitsForStartUpToReturn() {
     QVERIFY(!tickedInsideBox);
     QVERIFY(show.Loop().StartTimer().isActive());  // armed once start-up has returned
     QCOMPARE(show.Loop().FramesDrawn(), 0);
+}
+
+void TstDesktopShow::withoutThePenTheFirstPictureTakesTheInvitationsPlace_data() {
+    QTest::addColumn<bool>("pen");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("pen, invitation") << true << 2 << 2;
+    QTest::newRow("no pen, invitation") << false << 2 << 0;
+    QTest::newRow("no pen, first") << false << 0 << 0;
+    QTest::newRow("no pen, second") << false << 1 << 1;
+}
+
+void TstDesktopShow::withoutThePenTheFirstPictureTakesTheInvitationsPlace() {
+    QFETCH(bool, pen);
+    QFETCH(int, index);
+    QFETCH(int, shown);
+    GroundPictures grounds;
+    ClockRandom random(5);
+    SceneWindow::Options options;
+    options.geometry = QRect(0, 0, 1100, 400);
+    options.pen = pen;
+    SceneWindow window(options, grounds, random);
+    window.ShowGround(index);
+    // The bottom of the window is the shown picture's, as its box sizes it.
+    const PictureBox* box = grounds.Box(shown);
+    const QImage expected = box->Picture()
+                                .scaled(box->Width(), box->Height())
+                                .copy(0, 0, 1100, box->Height())
+                                .convertToFormat(QImage::Format_RGB32);
+    const QImage bottom = window.surface()
+                              .image()
+                              .copy(0, 400 - box->Height(), 1100, box->Height())
+                              .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(bottom.copy(0, 0, 1028, box->Height()), expected.copy(0, 0, 1028, box->Height()));
 }
 
 QTEST_MAIN(TstDesktopShow)

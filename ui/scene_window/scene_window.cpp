@@ -182,6 +182,11 @@ void SceneWindow::ReportFailure(const QString& description) {
 }
 
 PictureBox* SceneWindow::GroundPicture(int index) {
+    // The third picture invites the user to draw with the mouse: where there is no pen, the
+    // first one shows in its place.
+    if (!pen_ && index == kDrawingInvitation) {
+        index = 0;
+    }
     return grounds_.Box(index);
 }
 

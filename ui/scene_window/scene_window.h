@@ -41,6 +41,9 @@ class SceneWindow : public QWidget, public ScenePort {
         bool fullScreen = false;
     };
 
+    // The ground picture that invites the user to draw with the mouse.
+    static constexpr int kDrawingInvitation = 2;
+
     SceneWindow(const Options& options, GroundPictures& grounds, RandomSource& random);
     ~SceneWindow() override;
 
@@ -79,7 +82,7 @@ class SceneWindow : public QWidget, public ScenePort {
     SnowScene& Scene() { return scene_; }
     Surface& surface() { return surface_; }
 
-    // ScenePort
+    // ScenePort. Without the pen, the drawing invitation's box is the first picture's.
     QString FilesFolder() const override { return filesFolder_; }
     void ReportFailure(const QString& description) override;
     PictureBox* GroundPicture(int index) override;
