@@ -14,7 +14,7 @@ QString StoredText(const QString& text) {
 }
 }  // namespace
 
-void Form_Load(SettingsForm& form, const QString& iniPath) {
+void FillFromConfig(SettingsForm& form, const QString& iniPath) {
     CINIFile ini;
     ini.setINIFileName(iniPath);
     form.SetWord1(ini.GetIniKey(config::kSection, config::kText1));
@@ -35,7 +35,7 @@ void Form_Load(SettingsForm& form, const QString& iniPath) {
     form.SetPicChoice(number.value == 0 || number.value == 1 ? number.value : -1);
 }
 
-void cmdOK_Click(SettingsForm& form, const QString& iniPath) {
+void SaveGreeting(SettingsForm& form, const QString& iniPath) {
     CINIFile ini;
     ini.setINIFileName(iniPath);
     QString error;
@@ -47,11 +47,11 @@ void cmdOK_Click(SettingsForm& form, const QString& iniPath) {
     form.ShowMessage(kSavedMessage);
 }
 
-void cmdCancel_Click(SettingsForm& form) {
+void CloseWithoutSaving(SettingsForm& form) {
     form.Unload();
 }
 
-void Command1_Click(const QString& folder) {
+void OpenFilesFolder(const QString& folder) {
     OpenFolder(folder);
 }
 

@@ -32,19 +32,19 @@ inline const QString kSavedMessage = QStringLiteral("设置成功，请重新启
 // picture, which the choice has no button for; others come only from editing the file by hand),
 // select nothing and report nothing. Text that is not a number, or a number beyond 32 bits, is
 // reported ("错误：类型不匹配", "错误：溢出") once both boxes are filled; the dialog opens anyway.
-void Form_Load(SettingsForm& form, const QString& iniPath);
+void FillFromConfig(SettingsForm& form, const QString& iniPath);
 
 // Saves text1 then text2 and confirms. The dialog stays open. A write that does not reach the
 // disk is reported ("错误：" and why) instead of the confirmation, and ends the save: text2 is
 // not attempted after text1 failed, so the file never holds a new second line under an old first
 // one. An empty box is saved as an empty value, never as a deleted key.
-void cmdOK_Click(SettingsForm& form, const QString& iniPath);
+void SaveGreeting(SettingsForm& form, const QString& iniPath);
 
 // Closes the dialog without saving.
-void cmdCancel_Click(SettingsForm& form);
+void CloseWithoutSaving(SettingsForm& form);
 
 // Opens the folder of the program's own files, where snowtemp.bmp lies, in the desktop's file
 // browser. A folder that cannot be shown simply does not appear; the dialog stays open either way.
-void Command1_Click(const QString& folder);
+void OpenFilesFolder(const QString& folder);
 
 }  // namespace settings_dialog

@@ -480,7 +480,7 @@ void TstSettingsWindow::nullTextIsSavedAsEmptyValue() {
     WriteIni(Config("one", "two", "0"));
     FakeForm form;  // word1 and word2 are null strings
     QVERIFY(form.word1.isNull());
-    settings_dialog::cmdOK_Click(form, IniFile());
+    settings_dialog::SaveGreeting(form, IniFile());
     QCOMPARE(form.messages, QStringList{kSaved});
     QCOMPARE(ReadIni(), Config("", "", "0"));
 }
@@ -549,7 +549,7 @@ void TstSettingsWindow::refusedFirstLineStopsTheSave() {
     FakeForm form;
     form.word1 = QStringLiteral("a\nb");
     form.word2 = QStringLiteral("new two");
-    settings_dialog::cmdOK_Click(form, IniFile());
+    settings_dialog::SaveGreeting(form, IniFile());
     QCOMPARE(form.messages.size(), 1);
     QVERIFY2(form.messages[0].startsWith(QStringLiteral("错误：")), qPrintable(form.messages[0]));
     QCOMPARE(ReadIni(), before);
@@ -589,7 +589,7 @@ void TstSettingsWindow::viewTemplateOpensTheProgramFolder() {
         QVERIFY(dialog.isVisible());
         // A path is handed over as it is: nothing in it is read as a command.
         const QString odd = dir_->filePath(QStringLiteral("a b;$(touch x)&'\"#%"));
-        settings_dialog::Command1_Click(odd);
+        settings_dialog::OpenFilesFolder(odd);
         QCOMPARE(recorder.urls.size(), 2);
         QCOMPARE(recorder.urls[1].toLocalFile(), odd);
     }

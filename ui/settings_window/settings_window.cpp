@@ -128,9 +128,9 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     QWidget::setTabOrder(txtWord1_, cmdOK_);
     Command1_->setFocus();
 
-    connect(cmdOK_, &QPushButton::clicked, this, &SettingsWindow::cmdOK_Click);
-    connect(cmdCancel_, &QPushButton::clicked, this, &SettingsWindow::cmdCancel_Click);
-    connect(Command1_, &QPushButton::clicked, this, &SettingsWindow::Command1_Click);
+    connect(cmdOK_, &QPushButton::clicked, this, &SettingsWindow::SaveGreeting);
+    connect(cmdCancel_, &QPushButton::clicked, this, &SettingsWindow::CloseWithoutSaving);
+    connect(Command1_, &QPushButton::clicked, this, &SettingsWindow::OpenFilesFolder);
 }
 
 void SettingsWindow::FitFont() {
@@ -153,7 +153,7 @@ void SettingsWindow::FitFont() {
 
 void SettingsWindow::setVisible(bool visible) {
     if (visible && !isVisible()) {
-        settings_dialog::Form_Load(*this, Snow_Module::IniPath);
+        settings_dialog::FillFromConfig(*this, Snow_Module::IniPath);
         CentreOnScreen();
     }
     QDialog::setVisible(visible);
@@ -220,14 +220,14 @@ void SettingsWindow::Unload() {
     reject();
 }
 
-void SettingsWindow::cmdOK_Click() {
-    settings_dialog::cmdOK_Click(*this, Snow_Module::IniPath);
+void SettingsWindow::SaveGreeting() {
+    settings_dialog::SaveGreeting(*this, Snow_Module::IniPath);
 }
 
-void SettingsWindow::cmdCancel_Click() {
-    settings_dialog::cmdCancel_Click(*this);
+void SettingsWindow::CloseWithoutSaving() {
+    settings_dialog::CloseWithoutSaving(*this);
 }
 
-void SettingsWindow::Command1_Click() {
-    settings_dialog::Command1_Click(FilesFolder());
+void SettingsWindow::OpenFilesFolder() {
+    settings_dialog::OpenFilesFolder(FilesFolder());
 }

@@ -22,7 +22,7 @@ class SettingsWindow : public QDialog, public SettingsForm {
 
     explicit SettingsWindow(QWidget* parent = nullptr);
 
-    // Runs Form_Load before the dialog first appears, so that a failure it reports comes
+    // Runs FillFromConfig before the dialog first appears, so that a failure it reports comes
     // before the dialog, which then opens all the same.
     void setVisible(bool visible) override;
 
@@ -37,9 +37,9 @@ class SettingsWindow : public QDialog, public SettingsForm {
     void Unload() override;
 
   public slots:
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void Command1_Click();
+    void SaveGreeting();
+    void CloseWithoutSaving();
+    void OpenFilesFolder();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
