@@ -140,10 +140,11 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
     // The menu bar follows its controls while the snow goes on: the clock shows the next seconds.
     const QImage before = session.Screenshot().copy(Scaled(kTimeLabel, scale));
     QVERIFY(ProgramUnderTest::CountColor(before, before.rect(), 0xffc0c0u) > 20 * scale * scale);
-    QTest::qWait(2200);
-    const QImage after = session.Screenshot().copy(Scaled(kTimeLabel, scale));
-    QVERIFY2(after != before,
-             qPrintable(QStringLiteral("clock: ") + evidence.Keep(after, QStringLiteral("clock"))));
+    QImage after;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (after = session.Screenshot().copy(Scaled(kTimeLabel, scale))) != before,
+        qPrintable(QStringLiteral("clock: ") + evidence.Keep(after, QStringLiteral("clock"))),
+        5000);
 }
 
 QTEST_MAIN(TstWaylandPresentation)

@@ -377,6 +377,20 @@ bool ProgramUnderTest::ScreenBecomes(const std::function<bool(const QImage&)>& h
     return false;
 }
 
+bool ProgramUnderTest::WaitForSnowfall(int msecs) {
+    // Between the menu bar and the ground picture.
+    const QRect sky(0, 30, 1024, 530);
+    QImage previous;
+    return ScreenBecomes(
+        [&](const QImage& s) {
+            const bool falling = !previous.isNull() && CountColor(s, sky, 0xffffffu) >= 10 &&
+                                 Differences(previous, s, sky) > 0;
+            previous = s;
+            return falling && CountColor(s, QRect(9, 6, 53, 19), 0xff0000u) >= 20;
+        },
+        msecs);
+}
+
 bool ProgramUnderTest::StrokeGathersSnow(QString* failure) {
     QList<QPoint> stroke;
     for (int x = 100; x <= 900; x += 50) {
