@@ -1,5 +1,7 @@
 #include "support/program_harness.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -140,10 +142,15 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
         // Wine runs the program as the user that owns its prefix.
         process_->start(qEnvironmentVariable("DRIFTMERE_WINE"), {exe});
     } else if (asNobody_) {
-        // The runtime folder must be the program's to write, as it would be for a real user.
-        QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner | QFile::ReadOther |
-                                                   QFile::WriteOther | QFile::ExeOther);
+        // The runtime folder must be the program's own, as a real user's is: Qt passes over one
+        // that belongs to someone else for /tmp/runtime-nobody, which every program run as nobody
+        // shares, so that copies started by tests running side by side count as running. Only
+        // root may give it away; otherwise it is at least the program's to write.
+        if (::chown(QFile::encodeName(runtime_.path()).constData(), 65534, 65534) != 0) {
+            QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ExeOwner | QFile::ReadOther |
+                                                       QFile::WriteOther | QFile::ExeOther);
+        }
         // The parent-death signal, set after the change of user, ends the program with the test.
         process_->start(QStringLiteral("setpriv"),
                         {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
