@@ -74,6 +74,12 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
                               10000);
     // Some seconds of snow: hundreds of frames, each buffer shown and given back many times. Flakes
     // fall behind the menu bar meanwhile: the bar on the screen is looked at now and then.
+    // The bar is looked at once it shows (its red "退出"): on a busy machine the scene can reach
+    // the screen first.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ProgramUnderTest::CountColor(session.Screenshot(), Scaled(QRect(9, 6, 53, 19), scale),
+                                     0xff0000u) > 20 * scale * scale,
+        10000);
     std::vector<QImage> bars;
     for (int look = 0; look < 6; ++look) {
         QTest::qWait(500);
