@@ -42,23 +42,40 @@ DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desk
 # Python's FUSE binding, for a file system that fails writes as a failing drive does; xscreensaver,
 # the client the screensaver hack is tested under; picom, a compositing manager started and ended
 # under the layer over the desktop; pkg-config (pkgconf), for Qt's compiler flags when
-# scripts/measure_desktops.sh compiles the tests' RFB client outside a build.
+# scripts/measure_desktops.sh compiles the tests' RFB client outside a build; ccache, so that a
+# run from a fresh clone compiles again only what changed since the last run
+# (driftmere_use_compiler_cache).
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
     libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps openbox
-    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver picom pkgconf)
+    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver picom pkgconf ccache)
 
 # What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
 # tools that build Qt from Debian's source package, the installer maker, Python for the
 # third-party notices and the package manifests (with python3-debian, which reads the toolchain's
-# and Qt's machine-readable copyright files for the notices), and osslsigncode (with openssl) to
-# sign.
+# and Qt's machine-readable copyright files for the notices), osslsigncode (with openssl) to
+# sign, and ccache, so that a later build compiles again only what changed.
 DRIFTMERE_WINDOWS_BUILD_PACKAGES=(build-essential cmake ninja-build dpkg-dev perl
     qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip python3 python3-debian
-    osslsigncode openssl)
+    osslsigncode openssl ccache)
 # What testing it needs on top: Wine for 64-bit programs and a virtual X server to show them on;
 # a YAML reader for the winget manifests.
 DRIFTMERE_WINDOWS_TEST_PACKAGES=("${DRIFTMERE_WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth
     xdotool x11-apps python3 python3-yaml util-linux fonts-wqy-zenhei)
+
+# Compiles through ccache when it is installed, keeping its cache in the project's cache folder
+# beside the Windows Qt (DRIFTMERE_CACHE, as scripts/windows-qt has it). Paths are hashed relative
+# to the checkout, so a later build, even of a fresh clone in another folder, compiles only what
+# changed. Sets DRIFTMERE_LAUNCHER to the CMake option that names the launcher (empty without
+# ccache, which also clears one an older configure left in a build folder).
+driftmere_use_compiler_cache() {
+    local root=$1
+    DRIFTMERE_LAUNCHER=-DCMAKE_CXX_COMPILER_LAUNCHER=
+    command -v ccache >/dev/null 2>&1 || return 0
+    local home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+    export CCACHE_DIR="${DRIFTMERE_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/driftmere}/ccache"
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+    DRIFTMERE_LAUNCHER=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+}
 
 # Writes a deb-src entry for every Debian archive apt already takes packages from, so that
 # "apt-get source" finds Debian's own source packages there. apt itself says where its lists are

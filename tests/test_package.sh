@@ -187,9 +187,8 @@ start() {
 stop() { quit_program 10; }
 
 check "the unpacked /usr/bin/driftmere starts as nobody" start
-sleep 1.5
 check "the packaged greeting is drawn in green in the middle" \
-    at_least 2000 screen_count 200 300 624 250 00ff00
+    wait_for 10 at_least 2000 screen_count 200 300 624 250 00ff00
 
 # "切换画面": picdefault goes into the user's config.ini; the packaged one stays as it is.
 click 168 15
@@ -235,9 +234,8 @@ as_nobody mkdir -p "$user_dir"
 as_nobody cp "$band" "$user_dir/snowtemp.bmp"
 [ -f "$user_dir/config.ini" ] && as_nobody sed -i 's/^picdefault=[0-9]*/picdefault=0/' "$user_dir/config.ini"
 check "the program starts again" start
-sleep 1.5
 check "the user's snowtemp.bmp is painted along the bottom" \
-    at_least 20000 screen_count 0 568 1024 200 ff00ff
+    wait_for 10 at_least 20000 screen_count 0 568 1024 200 ff00ff
 check "the user's snowtemp.bmp is kept" cmp -s "$user_dir/snowtemp.bmp" "$band"
 check "退出 ends it again" stop
 # The hack, through xscreensaver's link, over the whole screen as xscreensaver has it (-root
@@ -254,9 +252,8 @@ start_hack() {
     wait_for 20 shown Snow
 }
 check "the unpacked hack starts as nobody" start_hack
-sleep 1.5
 check "the hack draws the user's greeting in green in the middle" \
-    at_least 300 screen_count 200 300 624 250 00ff00
+    wait_for 10 at_least 300 screen_count 200 300 624 250 00ff00
 end_hack() {
     kill -TERM "$pid" || return 1
     wait "$pid"

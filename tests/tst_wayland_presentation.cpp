@@ -74,6 +74,12 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
                               10000);
     // Some seconds of snow: hundreds of frames, each buffer shown and given back many times. Flakes
     // fall behind the menu bar meanwhile: the bar on the screen is looked at now and then.
+    // The bar is looked at once it shows (its red "退出"): on a busy machine the scene can reach
+    // the screen first.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ProgramUnderTest::CountColor(session.Screenshot(), Scaled(QRect(9, 6, 53, 19), scale),
+                                     0xff0000u) > 20 * scale * scale,
+        10000);
     std::vector<QImage> bars;
     for (int look = 0; look < 6; ++look) {
         QTest::qWait(500);
@@ -140,10 +146,11 @@ void TstWaylandPresentation::screenIsTheWindowsPicture() {
     // The menu bar follows its controls while the snow goes on: the clock shows the next seconds.
     const QImage before = session.Screenshot().copy(Scaled(kTimeLabel, scale));
     QVERIFY(ProgramUnderTest::CountColor(before, before.rect(), 0xffc0c0u) > 20 * scale * scale);
-    QTest::qWait(2200);
-    const QImage after = session.Screenshot().copy(Scaled(kTimeLabel, scale));
-    QVERIFY2(after != before,
-             qPrintable(QStringLiteral("clock: ") + evidence.Keep(after, QStringLiteral("clock"))));
+    QImage after;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (after = session.Screenshot().copy(Scaled(kTimeLabel, scale))) != before,
+        qPrintable(QStringLiteral("clock: ") + evidence.Keep(after, QStringLiteral("clock"))),
+        5000);
 }
 
 QTEST_MAIN(TstWaylandPresentation)

@@ -91,7 +91,7 @@ class TstX11Commands : public QObject {
 void TstX11Commands::saveWritesTheScreenWithItsMenuBar() {
     ProgramUnderTest program;
     QVERIFY(program.Start());
-    QTest::qWait(1500);  // the snowfall is running by now
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
     const QDateTime clicked = QDateTime::currentDateTime();
     QVERIFY(WindowsNamed(kMessageTitle).isEmpty());
     QVERIFY(ProgramUnderTest::Click(kSave));
@@ -142,7 +142,7 @@ void TstX11Commands::saveIntoReadOnlyFolderShowsAnErrorAndWritesNothing() {
     QVERIFY(!QFileInfo(program.Folder()).permission(QFile::WriteOther));
     const QStringList before = QDir(program.Folder()).entryList(QDir::Files | QDir::Hidden);
     QVERIFY(program.Start());
-    QTest::qWait(1500);
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
 
     QVERIFY(WindowsNamed(kMessageTitle).isEmpty());
     QVERIFY(ProgramUnderTest::Click(kSave));
@@ -158,7 +158,7 @@ void TstX11Commands::saveIntoReadOnlyFolderShowsAnErrorAndWritesNothing() {
 void TstX11Commands::exitEndsAtOnceWithZero() {
     ProgramUnderTest program;
     QVERIFY(program.Start());
-    QTest::qWait(1500);  // snow is falling
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
     QVERIFY(ProgramUnderTest::Click(kExit));
     QVERIFY(program.WaitForExit(5000));
     QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);
@@ -170,11 +170,14 @@ void TstX11Commands::exitEndsAtOnceWithZero() {
 void TstX11Commands::clockTicksEverySecond() {
     ProgramUnderTest program;
     QVERIFY(program.Start());
-    QTest::qWait(1500);
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
 
-    // The label holds more than "时间：" by now.
-    QImage previous = ProgramUnderTest::GrabScreen().copy(kTimeLabel);
-    QVERIFY(Lit(previous, QRect(70, 0, kTimeLabel.width() - 70, kTimeLabel.height())) > 20);
+    // The label soon holds more than "时间：".
+    QImage previous;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (previous = ProgramUnderTest::GrabScreen().copy(kTimeLabel),
+         Lit(previous, QRect(70, 0, kTimeLabel.width() - 70, kTimeLabel.height())) > 20),
+        5000);
     // A tick a little early may show the same second twice; most seconds show a new text.
     int changes = 0;
     for (int i = 0; i < 4; ++i) {
@@ -202,7 +205,7 @@ void TstX11Commands::webPagesOpenWithoutWaiting() {
     ProgramUnderTest program;
     QVERIFY(program.Start(true, {QStringLiteral("PATH=") + bin.path(), QStringLiteral("BROWSER="),
                                  QStringLiteral("DEFAULT_BROWSER=")}));
-    QTest::qWait(1500);
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
     const QList<QRect> labels = RightLabels(ProgramUnderTest::GrabScreen());
     QCOMPARE(labels.size(), 2);
 
@@ -227,7 +230,7 @@ void TstX11Commands::webPagesWithoutABrowserDoNothing() {
     ProgramUnderTest program;
     QVERIFY(program.Start(true, {QStringLiteral("PATH=") + emptyBin.path(),
                                  QStringLiteral("BROWSER="), QStringLiteral("DEFAULT_BROWSER=")}));
-    QTest::qWait(1500);
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
     const QList<QRect> labels = RightLabels(ProgramUnderTest::GrabScreen());
     QCOMPARE(labels.size(), 2);
 

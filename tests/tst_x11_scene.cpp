@@ -37,7 +37,7 @@ void TstX11Scene::sceneLooksAsDesignedAndSwitches() {
                       "[information]\r\ntext1=" + Gbk(QStringLiteral("圣诞快乐")) +
                           "\r\ntext2=" + Gbk(QStringLiteral("新年快乐")) + "\r\npicdefault=0\r\n");
     QVERIFY(program.Start());
-    QTest::qWait(1000);
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
     const QImage screen = ProgramUnderTest::GrabScreen();
     QCOMPARE(screen.size(), QSize(1024, 768));
 
@@ -56,14 +56,14 @@ void TstX11Scene::sceneLooksAsDesignedAndSwitches() {
     // "切换画面" switches the bottom band to picture 1 and remembers it.
     const QImage before = GroundBand(screen, 203);
     QVERIFY(ProgramUnderTest::Click(QPoint(135 + 33, 6 + 9)));
-    QTest::qWait(800);
-    const QImage after = GroundBand(ProgramUnderTest::GrabScreen(), 203);
-    QVERIFY(Differences(before, after) > 5000);
-    QVERIFY(program.ReadFile(QStringLiteral("config.ini")).contains("picdefault=1"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Differences(before, GroundBand(ProgramUnderTest::GrabScreen(), 203)) > 5000, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        program.ReadFile(QStringLiteral("config.ini")).contains("picdefault=1"), 5000);
     // The switch cleared the greeting.
-    QCOMPARE(ProgramUnderTest::CountColor(ProgramUnderTest::GrabScreen(), QRect(300, 300, 424, 200),
-                                          kGreen),
-             0);
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramUnderTest::CountColor(ProgramUnderTest::GrabScreen(),
+                                                           QRect(300, 300, 424, 200), kGreen),
+                              0, 5000);
 }
 
 QTEST_MAIN(TstX11Scene)

@@ -86,7 +86,7 @@ void TstX11Settings::dialogFreezesTheSceneSavesAndRepaintsTheGround() {
     const QByteArray shipped = program.ReadFile(QStringLiteral("config.ini"));
     QVERIFY(shipped.contains("text2="));
     QVERIFY(program.Start());
-    QTest::qWait(1500);  // the snowfall is running by now
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
 
     // The ground picture along the bottom edge: snowtemp.bmp is 1024 x 199 and its box 4 pixels
     // larger each way.
@@ -107,8 +107,8 @@ void TstX11Settings::dialogFreezesTheSceneSavesAndRepaintsTheGround() {
     // Snow moves while the dialog is closed...
     const QList<QRect> menuBar{QRect(0, 0, 1024, kMenuBarHeight)};
     const QImage moving1 = ProgramUnderTest::GrabScreen();
-    QTest::qWait(1000);
-    QVERIFY(Differences(moving1, ProgramUnderTest::GrabScreen(), menuBar) > 50);
+    QTRY_VERIFY_WITH_TIMEOUT(Differences(moving1, ProgramUnderTest::GrabScreen(), menuBar) > 50,
+                             5000);
 
     // ...and stands still while it is open, centred on the screen.
     const QRect dialog = OpenDialog();
@@ -143,8 +143,8 @@ void TstX11Settings::dialogFreezesTheSceneSavesAndRepaintsTheGround() {
         },
         5000));
     const QImage after1 = ProgramUnderTest::GrabScreen();
-    QTest::qWait(1000);
-    QVERIFY(Differences(after1, ProgramUnderTest::GrabScreen(), menuBar) > 50);
+    QTRY_VERIFY_WITH_TIMEOUT(Differences(after1, ProgramUnderTest::GrabScreen(), menuBar) > 50,
+                             5000);
     QCOMPARE(program.Process().state(), QProcess::Running);
 }
 

@@ -37,7 +37,7 @@ void TstX11Snow::snowSettlesOnBottomRowAndOnAStroke() {
 void TstX11Snow::closeRequestEndsWithZero() {
     ProgramUnderTest program;
     QVERIFY(program.Start());
-    QTest::qWait(1500);  // the snowfall is running by now
+    QVERIFY(ProgramUnderTest::WaitForSnowfall());
     QVERIFY(ProgramUnderTest::RequestClose());
     QVERIFY(program.WaitForExit(10000));
     QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);

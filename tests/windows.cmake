@@ -47,8 +47,9 @@ if(NOT DRIFTMERE_WINDOWS_TESTS)
 endif()
 
 set(DRIFTMERE_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows)
-# The first run on a machine also builds the Windows Qt (scripts/windows-qt, kept in a cache
-# outside the build); it takes both cores, so CTest runs nothing beside it.
+# It takes the Windows Qt from the cache outside the build, where scripts/test has it built before
+# any test starts (a run of CTest alone builds it here the first time, which takes the better
+# part of an hour). The program's build takes both cores, so it counts as two tests.
 add_test(NAME windows_build
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-windows ${DRIFTMERE_WINDOWS_BUILD})
 set_tests_properties(windows_build PROPERTIES

@@ -1,5 +1,7 @@
 #include "support/program_harness.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -140,10 +142,15 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
         // Wine runs the program as the user that owns its prefix.
         process_->start(qEnvironmentVariable("DRIFTMERE_WINE"), {exe});
     } else if (asNobody_) {
-        // The runtime folder must be the program's to write, as it would be for a real user.
-        QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner | QFile::ReadOther |
-                                                   QFile::WriteOther | QFile::ExeOther);
+        // The runtime folder must be the program's own, as a real user's is: Qt passes over one
+        // that belongs to someone else for /tmp/runtime-nobody, which every program run as nobody
+        // shares, so that copies started by tests running side by side count as running. Only
+        // root may give it away; otherwise it is at least the program's to write.
+        if (::chown(QFile::encodeName(runtime_.path()).constData(), 65534, 65534) != 0) {
+            QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ExeOwner | QFile::ReadOther |
+                                                       QFile::WriteOther | QFile::ExeOther);
+        }
         // The parent-death signal, set after the change of user, ends the program with the test.
         process_->start(QStringLiteral("setpriv"),
                         {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -375,6 +382,20 @@ bool ProgramUnderTest::ScreenBecomes(const std::function<bool(const QImage&)>& h
         QTest::qWait(250);
     }
     return false;
+}
+
+bool ProgramUnderTest::WaitForSnowfall(int msecs) {
+    // Between the menu bar and the ground picture.
+    const QRect sky(0, 30, 1024, 530);
+    QImage previous;
+    return ScreenBecomes(
+        [&](const QImage& s) {
+            const bool falling = !previous.isNull() && CountColor(s, sky, 0xffffffu) >= 10 &&
+                                 Differences(previous, s, sky) > 0;
+            previous = s;
+            return falling && CountColor(s, QRect(9, 6, 53, 19), 0xff0000u) >= 20;
+        },
+        msecs);
 }
 
 bool ProgramUnderTest::StrokeGathersSnow(QString* failure) {

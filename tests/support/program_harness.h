@@ -87,6 +87,9 @@ class ProgramUnderTest {
 
     // Polls the screen until the predicate holds for it or the time is up.
     static bool ScreenBecomes(const std::function<bool(const QImage&)>& holds, int msecs);
+    // Waits until the show runs on a 1024x768 screen: the menu bar's red "退出" drawn and flakes
+    // falling below it (two looks differ in their white pixels).
+    static bool WaitForSnowfall(int msecs = 20000);
     // Draws a green stroke across the screen (x 100 to 900) at row 200, above the greeting; true
     // once it shows and snow has settled on it, else *failure names the step that failed.
     static bool StrokeGathersSnow(QString* failure);
