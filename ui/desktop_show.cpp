@@ -115,7 +115,6 @@ void DesktopShow::MoveMenuTo(SceneWindow& window) {
     if (menu_ != nullptr) {
         SceneWindow& old = menu_->OnWindow();
         menu_.reset();
-        old.SetCover(nullptr);
         old.SetGreeting(false);
     }
     window.SetGreeting(true);

@@ -19,7 +19,6 @@ MenuBar::MenuBar(SceneWindow& window, ShowCommands commands)
     : window_(window), show_(std::move(commands)) {
     snapshot_ = PictureBox(twips::Rect(1620, 1200, 4935, 1155), false);
     Build();
-    window_.SetCover(bar_);
     connect(&window_, &SceneWindow::StartedAgain, this, [this] { LayOut(); });
     clock_.setInterval(1000);
     connect(&clock_, &QTimer::timeout, this, [this] { commands_.ShowTime(); });
@@ -27,11 +26,15 @@ MenuBar::MenuBar(SceneWindow& window, ShowCommands commands)
 }
 
 MenuBar::~MenuBar() {
-    delete bar_.data();
+    // The window's cover, emptied and hidden again.
+    if (bar_ != nullptr) {
+        bar_->hide();
+        qDeleteAll(bar_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    }
 }
 
 void MenuBar::Build() {
-    bar_ = new QWidget(&window_);
+    bar_ = &window_.Cover();
     bar_->setObjectName(QStringLiteral("picMenu"));
     bar_->setGeometry(twips::Rect(0, 0, 15075, 405));
     bar_->setAutoFillBackground(true);

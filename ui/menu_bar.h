@@ -26,10 +26,9 @@ class MenuBar : public QObject, public MenuPort {
         std::function<QList<QWidget*>()> windows;
     };
 
-    // Builds the bar on the window, has the window keep the bar's area to itself, and starts the
-    // clock.
+    // Builds the bar in the window's cover and starts the clock.
     MenuBar(SceneWindow& window, ShowCommands commands);
-    // Takes the bar off the window (which is left to present that area again).
+    // Takes the bar off the window: its cover empty and hidden, that area presented again.
     ~MenuBar() override;
     MenuBar(const MenuBar&) = delete;
     MenuBar& operator=(const MenuBar&) = delete;

@@ -41,6 +41,8 @@ SceneWindow::SceneWindow(const Options& options, GroundPictures& grounds, Random
         setScreen(options.screen);
     }
     setGeometry(options.geometry);
+    cover_ = new QWidget(this);
+    cover_->hide();
 
     // The surface covers the whole window from the start, so the flakes are seeded and the
     // greeting is centred on the real screen, with or without a window manager. It is sized once
@@ -149,12 +151,6 @@ void SceneWindow::SetGreeting(bool greeting) {
     }
     greeting_ = greeting;
     DrawThenPresent([this] { scene_.StartAgain(greeting_); });
-}
-
-void SceneWindow::SetCover(QWidget* cover) {
-    cover_ = cover;
-    MakePresenter();
-    presenter_->Request();
 }
 
 void SceneWindow::MakePresenter() {

@@ -75,9 +75,10 @@ class SceneWindow : public QWidget, public ScenePort {
     bool StartAgainIfMoved();
     // Whether the greeting is printed when the scene starts again; a change starts it again now.
     void SetGreeting(bool greeting);
-    // A child widget that lies over the surface for good (the menu bar), or nullptr: what it
-    // covers is never presented from the surface.
-    void SetCover(QWidget* cover);
+    // A child along the window's top that lies over the surface while it is shown (the menu
+    // bar): what it covers is never presented from the surface. Hidden and empty until an add-on
+    // fills it, so that the presenter, made once, knows it from the start.
+    QWidget& Cover() { return *cover_; }
 
     SnowScene& Scene() { return scene_; }
     Surface& surface() { return surface_; }
