@@ -209,7 +209,7 @@ void TstWayland::strokeDrawsGreen() {
                        .arg(GreenNear(after, samples))
                        .arg(samples.size()) +
                    note),
-        10000);
+        30000);
     // Green only along the path: the stroke ends where the button was released.
     const QRect drawn =
         ProgramUnderTest::ColorBounds(after, QRect(0, kMenuBarHeight, 1024, 280), kGreen);

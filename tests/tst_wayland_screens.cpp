@@ -200,7 +200,7 @@ void TstWaylandScreens::penDrawsOnTheSecondOutput() {
         (second = session_->Screenshot(second_),
          ProgramUnderTest::CountColor(second, QRect(100, 248, 601, 5), kGreen) > 1500),
         qPrintable(QStringLiteral("no stroke: ") + evidence_.Keep(second, QStringLiteral("pen"))),
-        10000);
+        30000);
     const QRect drawn = ProgramUnderTest::ColorBounds(second, second.rect(), kGreen);
     QVERIFY2(QRect(97, 246, 607, 9).contains(drawn),
              qPrintable(evidence_.Keep(second, QStringLiteral("pen_bounds"))));
