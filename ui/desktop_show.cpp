@@ -61,15 +61,13 @@ void DesktopShow::Follow() {
     QObject* primary = screens_.Primary();
     // The window with the menu bar follows the primary screen, as one window moving from screen
     // to screen: the window that was there goes, and the screen it leaves gets a new one below.
-    const auto carrier = std::find_if(shows_.begin(), shows_.end(), [this](const Show& show) {
-        return menu_ != nullptr && &menu_->OnWindow() == show.window.get();
-    });
+    const auto carrier = std::find_if(shows_.begin(), shows_.end(),
+                                      [this](const Show& show) { return CarriesMenu(show); });
     if (primary != nullptr && carrier != shows_.end() && carrier->screen != primary) {
         carrier->screen = primary;
         shows_.erase(std::remove_if(shows_.begin(), shows_.end(),
                                     [&](const Show& show) {
-                                        return show.screen == primary &&
-                                               show.window.get() != &menu_->OnWindow();
+                                        return show.screen == primary && !CarriesMenu(show);
                                     }),
                      shows_.end());
     }
@@ -78,7 +76,7 @@ void DesktopShow::Follow() {
         return show.screen == nullptr || !screens.contains(show.screen.data());
     };
     for (Show& show : shows_) {
-        if (gone(show) && menu_ != nullptr && &menu_->OnWindow() == show.window.get()) {
+        if (gone(show) && CarriesMenu(show)) {
             menu_.reset();
         }
     }
@@ -106,9 +104,13 @@ void DesktopShow::Follow() {
         return;
     }
     std::rotate(shows_.begin(), onPrimary, onPrimary + 1);
-    if (menu_ == nullptr || &menu_->OnWindow() != shows_.front().window.get()) {
+    if (!CarriesMenu(shows_.front())) {
         MoveMenuTo(*shows_.front().window);
     }
+}
+
+bool DesktopShow::CarriesMenu(const Show& show) const {
+    return menu_ != nullptr && &menu_->OnWindow() == show.window.get();
 }
 
 void DesktopShow::MoveMenuTo(SceneWindow& window) {

@@ -74,6 +74,8 @@ class DesktopShow : public QObject {
         QPointer<QObject> screen;
         std::unique_ptr<SceneWindow> window;
     };
+    // Whether the menu bar lies on that screen's window.
+    bool CarriesMenu(const Show& show) const;
     // A window for the screen, its close request ending the show.
     SceneWindow& AddWindow(QObject* screen);
     // The menu bar (and the greeting) onto that window, off the one it was on: where its window

@@ -10,7 +10,7 @@ std::unique_ptr<FrameClock> MakeClock(FrameClock::Time* time) {
 }  // namespace
 
 FrameLoop::FrameLoop(std::function<void()> frameAll, FrameClock::Time* time)
-    : frameAll_(std::move(frameAll)), ownClock_(MakeClock(time)), clock_(*ownClock_) {
+    : frameAll_(std::move(frameAll)), clock_(MakeClock(time)) {
     start_.setSingleShot(true);
     connect(&start_, &QTimer::timeout, this, [this] { Run(); });
 }
@@ -33,6 +33,6 @@ void FrameLoop::Run() {
     running_ = true;
     while (running_) {
         frameAll_();
-        clock_.Step(running_);
+        clock_->Step(running_);
     }
 }

@@ -30,12 +30,11 @@ class FrameLoop : public QObject {
     bool Running() const { return running_; }
     // The timer that enters the loop: it starts counting at StartAfter.
     QTimer& StartTimer() { return start_; }
-    int FramesDrawn() const { return clock_.Frames(); }
+    int FramesDrawn() const { return clock_->Frames(); }
 
   private:
     std::function<void()> frameAll_;
-    std::unique_ptr<FrameClock> ownClock_;
-    FrameClock& clock_;
+    std::unique_ptr<FrameClock> clock_;
     QTimer start_;
     bool running_ = false;
     bool stopped_ = false;
