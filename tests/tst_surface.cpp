@@ -12,6 +12,8 @@
 class TstSurface : public QObject {
     Q_OBJECT
   private slots:
+    void seeThroughKeepsBlackTransparent_data();
+    void seeThroughKeepsBlackTransparent();
     void pointOutsideIsMinusOne_data();
     void pointOutsideIsMinusOne();
     void coloursKeepRedInTheLowByte();
@@ -755,6 +757,78 @@ void TstSurface::enlargedRectangleComesRowByRow() {
     }
     for (size_t i = size_t(width) * size_t(height); i < out.size(); ++i) {
         QCOMPARE(out[i], guard);
+    }
+}
+
+void TstSurface::seeThroughKeepsBlackTransparent_data() {
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("fewest");  // pixels that are not black afterwards
+    QTest::addColumn<int>("most");
+    QTest::newRow("erasing a pixel") << 0 << 0 << 0;
+    QTest::newRow("clearing") << 1 << 0 << 0;
+    QTest::newRow("a picture with black in it") << 2 << 2 << 2;
+    QTest::newRow("text") << 3 << 10 << 1200;
+    QTest::newRow("a wide dot, and a black one over it") << 4 << 5 << 30;
+    QTest::newRow("a new size") << 5 << 1 << 1;
+}
+
+void TstSurface::seeThroughKeepsBlackTransparent() {
+    QFETCH(int, operation);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    Surface s(40, 30);
+    s.PSet(3, 3, 16777215);
+    s.SetSeeThrough(true);
+    QVERIFY(s.SeeThrough());
+    s.SetForeColor(65280);
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setPixel(4, 4, 0xffffffff);
+    switch (operation) {
+        case 0:
+            s.PSet(3, 3, 0);
+            break;
+        case 1:
+            s.Cls();
+            break;
+        case 2:
+            s.PaintPicture(picture, 5, 5, 10, 10);
+            break;
+        case 3:
+            s.SetFont(GreetingFont());
+            s.Print(QStringLiteral("Snow"));
+            break;
+        case 4:
+            s.SetDrawWidth(5);
+            s.PSet(20, 20);
+            s.SetDrawWidth(3);
+            s.PSet(20, 20, 0);
+            break;
+        default:
+            s.Resize(50, 40);
+            break;
+    }
+    // Black is fully transparent and every other colour opaque, wherever it came from.
+    int drawn = 0;
+    for (int y = 0; y < s.image().height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(s.image().constScanLine(y));
+        for (int x = 0; x < s.image().width(); ++x) {
+            if (s.Point(x, y) == 0) {
+                QCOMPARE(row[x], 0u);
+            } else {
+                QCOMPARE(row[x] >> 24, 0xffu);
+                ++drawn;
+            }
+        }
+    }
+    // The white pixel from before, where it is left, and what the operation drew.
+    QVERIFY2(drawn >= fewest && drawn <= most, qPrintable(QString::number(drawn)));
+    // Shown opaque again, every pixel has its alpha back.
+    s.SetSeeThrough(false);
+    for (int y = 0; y < s.image().height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(s.image().constScanLine(y));
+        QVERIFY(
+            std::all_of(row, row + s.image().width(), [](uint32_t p) { return p >> 24 == 0xff; }));
     }
 }
 

@@ -101,7 +101,9 @@ void Surface::Remake(int width, int height) {
         }
     }
     image_ = std::move(next);
+    hidden_.clear();
     Attach();
+    ClearBlackAlpha(image_.rect());
 }
 
 void Surface::SetForeColor(int32_t color) {
@@ -114,23 +116,32 @@ void Surface::Dot(int x, int y, uint32_t rgb) {
         return;
     }
     // A wide dot is a filled round spot of DrawWidth pixels across.
-    Own(PenReach(x, y, x, y, drawWidth_));
-    QPainter p(&image_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor::fromRgb(rgb), drawWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPoint(x, y);
+    const QRect reach = PenReach(x, y, x, y, drawWidth_);
+    Own(reach);
+    {
+        QPainter p(&image_);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor::fromRgb(rgb | 0xff000000u), drawWidth_, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        p.drawPoint(x, y);
+    }
+    ClearBlackAlpha(reach);
 }
 
 void Surface::Line(float x1, float y1, float x2, float y2) {
     if (!image_.isNull()) {
         const QPoint from(Round(x1), Round(y1));
         const QPoint to(Round(x2), Round(y2));
-        Own(PenReach(from.x(), from.y(), to.x(), to.y(), drawWidth_));
-        QPainter p(&image_);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor::fromRgb(foreRgb_), drawWidth_, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
-        p.drawLine(from, to);
+        const QRect reach = PenReach(from.x(), from.y(), to.x(), to.y(), drawWidth_);
+        Own(reach);
+        {
+            QPainter p(&image_);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(QColor::fromRgb(foreRgb_), drawWidth_, Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+            p.drawLine(from, to);
+        }
+        ClearBlackAlpha(reach);
     }
     currentX_ = x2;
     currentY_ = y2;
@@ -140,8 +151,9 @@ void Surface::Cls() {
     if (!image_.isNull()) {
         changes_.MarkAll();
         Own(QRect());
+        const uint32_t back = ToRgb(backColor_);
         std::fill_n(reinterpret_cast<uint32_t*>(bits_), static_cast<size_t>(stride_ / 4) * height_,
-                    ToRgb(backColor_));
+                    back == 0xff000000u ? black_ : back);
     }
     currentX_ = 0;
     currentY_ = 0;
@@ -169,13 +181,17 @@ void Surface::Print(const QString& text) {
         // glyph of a fallback font, an overhang), with a pixel to spare for the rounding.
         const QRectF box = QRectF(currentX_, currentY_, fm.horizontalAdvance(text), fm.height())
                                .united(fm.boundingRect(text).translated(baseline));
-        Own(PixelsOf(box).adjusted(-1, -1, 1, 1));
-        QPainter p(&image_);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setFont(font_);
-        p.setPen(QColor::fromRgb(foreRgb_));
-        p.drawText(baseline, text);
+        const QRect reach = PixelsOf(box).adjusted(-1, -1, 1, 1);
+        Own(reach);
+        {
+            QPainter p(&image_);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setFont(font_);
+            p.setPen(QColor::fromRgb(foreRgb_ | 0xff000000u));
+            p.drawText(baseline, text);
+        }
+        ClearBlackAlpha(reach);
     }
     currentX_ = 0;
     currentY_ += TextHeight(text);
@@ -187,9 +203,68 @@ void Surface::PaintPicture(const QImage& picture, float x, float y, float width,
     }
     const QRectF target(x, y, width, height);
     // Its rectangle on the surface in whole pixels; the record clips it to the surface.
-    Own(PixelsOf(target));
-    QPainter p(&image_);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(target, picture);
+    const QRect reach = PixelsOf(target);
+    Own(reach);
+    {
+        QPainter p(&image_);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(target, picture);
+    }
+    ClearBlackAlpha(reach);
+}
+
+void Surface::ClearBlackAlpha(const QRect& reach) {
+    if (black_ != 0 || image_.isNull()) {
+        return;
+    }
+    const QRect r = reach.intersected(image_.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bits_ + y * stride_);
+        for (int x = r.left(); x <= r.right(); ++x) {
+            // Black whatever its alpha: the painter writes 0xff000000 here.
+            row[x] = (row[x] & 0xffffffu) == 0 ? 0 : row[x] | 0xff000000u;
+        }
+    }
+}
+
+void Surface::SetSeeThrough(bool seeThrough) {
+    const uint32_t black = seeThrough ? 0 : 0xff000000u;
+    if (black == black_) {
+        return;
+    }
+    black_ = black;
+    if (image_.isNull()) {
+        return;
+    }
+    Own(image_.rect());
+    if (seeThrough) {
+        ClearBlackAlpha(image_.rect());
+    } else {
+        // Every pixel opaque again, as the window shows it.
+        for (int y = 0; y < height_; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(bits_ + y * stride_);
+            std::for_each(row, row + width_, [](uint32_t& rgb) { rgb |= 0xff000000u; });
+        }
+    }
+}
+
+void Surface::SetHiddenSolid(int y, int left, int right, bool solid) {
+    if (y < 0 || y >= height_) {
+        return;
+    }
+    left = std::max(left, 0);
+    right = std::min(right, width_);
+    if (left >= right) {
+        return;
+    }
+    if (hidden_.empty()) {
+        if (!solid) {
+            return;
+        }
+        hidden_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    }
+    std::fill(hidden_.begin() + static_cast<std::ptrdiff_t>(Index(left, y)),
+              hidden_.begin() + static_cast<std::ptrdiff_t>(Index(right - 1, y)) + 1,
+              static_cast<uint8_t>(solid ? 1 : 0));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/surface/changed_tiles.h"
 
@@ -46,6 +47,24 @@ class Surface {
     int DrawWidth() const { return drawWidth_; }
     void SetDrawWidth(int width) { drawWidth_ = width < 1 ? 1 : width; }
 
+    // See-through: black is kept as a fully transparent pixel (all bits zero) and every other
+    // colour as an opaque one, so that the pixels read as premultiplied ARGB show the scene over
+    // whatever lies beneath the window. Point reads both kinds of black as 0. Turning it on
+    // converts what the surface holds now.
+    void SetSeeThrough(bool seeThrough);
+    bool SeeThrough() const { return black_ == 0; }
+
+    // Hidden ledges: black pixels that read as solid (Point gives kHiddenSolid) and show nothing,
+    // for snow to settle on where something lies beneath a see-through window. They are not
+    // pixels: clearing or drawing leaves them, a new size removes them all.
+    static constexpr int32_t kHiddenSolid = 1;
+    // Marks or unmarks the pixels [left, right) of row y; what lies outside the surface is
+    // ignored.
+    void SetHiddenSolid(int y, int left, int right, bool solid);
+    bool IsHiddenSolid(int x, int y) const {
+        return Inside(x, y) && !hidden_.empty() && hidden_[Index(x, y)] != 0;
+    }
+
     // One pixel (a round dot of DrawWidth pixels across) in ForeColor, or in the given colour.
     void PSet(int x, int y) { PSetRgb(x, y, foreRgb_); }
     void PSet(int x, int y, int32_t color) { PSetRgb(x, y, ToRgb(color)); }
@@ -57,7 +76,11 @@ class Surface {
         if (!Inside(x, y)) {
             return -1;
         }
-        return FromRgb(reinterpret_cast<const uint32_t*>(bits_ + y * stride_)[x]);
+        const uint32_t rgb = reinterpret_cast<const uint32_t*>(bits_ + y * stride_)[x];
+        if ((rgb & 0xffffffu) == 0 && !hidden_.empty() && hidden_[Index(x, y)] != 0) {
+            return kHiddenSolid;
+        }
+        return FromRgb(rgb);
     }
     int32_t Point(float x, float y) const { return Point(Round(x), Round(y)); }
 
@@ -108,7 +131,12 @@ class Surface {
         return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
                static_cast<unsigned>(y) < static_cast<unsigned>(height_);
     }
+    size_t Index(int x, int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    }
     void PSetRgb(int x, int y, uint32_t rgb) {
+        // Black as the surface keeps it: opaque, or fully transparent when see-through.
+        rgb = rgb == 0xff000000u ? black_ : rgb;
         if (drawWidth_ > 1) {
             Dot(x, y, rgb);
         } else if (Inside(x, y)) {
@@ -117,6 +145,9 @@ class Surface {
         }
     }
     void Dot(int x, int y, uint32_t rgb);
+    // When see-through: opaque black within the rectangle becomes transparent again, after the
+    // painter (which knows only opaque pixels here) has drawn there.
+    void ClearBlackAlpha(const QRect& reach);
     // New pixel memory of that size, holding what the old one held where both reach.
     void Remake(int width, int height);
     void Attach();
@@ -137,6 +168,10 @@ class Surface {
     int32_t backColor_ = 0;
     int32_t foreColor_ = 0;
     uint32_t foreRgb_ = 0xff000000u;
+    // Black as the pixels hold it: 0xff000000, or 0 when see-through.
+    uint32_t black_ = 0xff000000u;
+    // One byte a pixel once any hidden ledge is set; empty before.
+    std::vector<uint8_t> hidden_;
     int drawWidth_ = 1;
     float currentX_ = 0;
     float currentY_ = 0;
