@@ -11,6 +11,9 @@ inline const QString kSection = u"information"_s;
 inline const QString kText1 = u"text1"_s;            // the upper greeting line
 inline const QString kText2 = u"text2"_s;            // the lower greeting line
 inline const QString kPicDefault = u"picdefault"_s;  // the ground picture at start: 0, 1 or 2
+// Whether the layer over the desktop paints the ground picture: 1 on, anything else off. The
+// full-screen show never reads it.
+inline const QString kDesktopGround = u"desktopground"_s;
 
 // Result of turning the text of a number key into a 32-bit signed integer.
 struct Int32Result {

@@ -6,12 +6,15 @@
 #include "ui/menu_bar.h"
 #include "ui/scene_window/scene_window.h"
 
-DesktopShow::DesktopShow(Screens& screens, RandomSource& random)
-    : screens_(screens), random_(random), loop_([this] {
+DesktopShow::DesktopShow(Screens& screens, RandomSource& random, bool menuBar)
+    : screens_(screens),
+      random_(random),
+      loop_([this] {
           for (Show& show : shows_) {
               show.window->Frame(FrameLoop::kFrameMs);
           }
-      }) {
+      }),
+      menuBar_(menuBar) {
     follow_.setSingleShot(true);
     follow_.setInterval(0);
     connect(&follow_, &QTimer::timeout, this, [this] { Follow(); });
@@ -37,12 +40,15 @@ void DesktopShow::Start() {
     if (const QString failure = FilesFolderFailure(); !failure.isEmpty()) {
         primary.ReportFailure(failure);
     }
-    primary.Start(true);
-    AttachMenu(primary);
+    primary.Start(menuBar_);
+    if (menuBar_) {
+        AttachMenu(primary);
+    }
     // Armed only once start-up has returned, so the first frame never comes inside a message box
     // that start-up shows.
     loop_.StartAfter(kFirstFrameDelayMs);
     primary.ShowAndPaintGround();
+    emit WindowAdded(primary);
     started_ = true;
     Follow();
 }
@@ -95,6 +101,7 @@ void DesktopShow::Follow() {
         SceneWindow& window = AddWindow(screen);
         window.StartLike(ground, false);
         window.ShowAndPaintGround();
+        emit WindowAdded(window);
     }
     // The primary screen's window first, with the menu bar.
     const auto onPrimary = std::find_if(shows_.begin(), shows_.end(), [primary](const Show& show) {
@@ -104,7 +111,7 @@ void DesktopShow::Follow() {
         return;
     }
     std::rotate(shows_.begin(), onPrimary, onPrimary + 1);
-    if (!CarriesMenu(shows_.front())) {
+    if (menuBar_ && !CarriesMenu(shows_.front())) {
         MoveMenuTo(*shows_.front().window);
     }
 }
@@ -165,10 +172,19 @@ void DesktopShow::Close() {
     for (Show& show : shows_) {
         show.window->close();
     }
+    emit Closed();
 }
 
 QList<QWidget*> DesktopShow::Windows() const {
     QList<QWidget*> windows;
+    for (SceneWindow* window : SceneWindows()) {
+        windows.append(window);
+    }
+    return windows;
+}
+
+QList<SceneWindow*> DesktopShow::SceneWindows() const {
+    QList<SceneWindow*> windows;
     for (const Show& show : shows_) {
         windows.append(show.window.get());
     }

@@ -41,7 +41,9 @@ class DesktopShow : public QObject {
     // How long after start-up the snowfall begins.
     static constexpr int kFirstFrameDelayMs = 500;
 
-    DesktopShow(Screens& screens, RandomSource& random);
+    // menuBar: the primary screen's window carries the menu bar and the greeting (the show);
+    // without it every window is alike, with neither (the layer over the desktop).
+    DesktopShow(Screens& screens, RandomSource& random, bool menuBar = true);
     ~DesktopShow() override;
     DesktopShow(const DesktopShow&) = delete;
     DesktopShow& operator=(const DesktopShow&) = delete;
@@ -65,9 +67,16 @@ class DesktopShow : public QObject {
 
     // Every window, the primary screen's first.
     QList<QWidget*> Windows() const;
+    QList<SceneWindow*> SceneWindows() const;
     SceneWindow* PrimaryWindow() const;
     MenuBar* Menu() const { return menu_.get(); }
     FrameLoop& Loop() { return loop_; }
+
+  signals:
+    // A window was made for a screen (at start-up, or for a screen that came), and started.
+    void WindowAdded(SceneWindow& window);
+    // The show ended (Close): every window closed.
+    void Closed();
 
   private:
     struct Show {
@@ -90,6 +99,7 @@ class DesktopShow : public QObject {
     std::unique_ptr<MenuBar> menu_;
     FrameLoop loop_;
     QTimer follow_;
+    bool menuBar_;
     bool started_ = false;
     bool closing_ = false;
 };

@@ -34,13 +34,18 @@ QObject* QtScreens::Primary() const {
     return QGuiApplication::primaryScreen();
 }
 
-std::unique_ptr<SceneWindow> QtScreens::MakeWindow(QObject* screen, GroundPictures& grounds,
-                                                   RandomSource& random) {
+SceneWindow::Options QtScreens::OptionsFor(QObject* screen) {
     auto* on = qobject_cast<QScreen*>(screen);
     SceneWindow::Options options;
     options.geometry = on != nullptr ? on->geometry() : QRect(0, 0, 1024, 768);
     options.screen = on;
     options.filesFolder = FilesFolder();
+    return options;
+}
+
+std::unique_ptr<SceneWindow> QtScreens::MakeWindow(QObject* screen, GroundPictures& grounds,
+                                                   RandomSource& random) {
+    SceneWindow::Options options = OptionsFor(screen);
     options.pen = true;
     options.fullScreen = true;
     return std::make_unique<SceneWindow>(options, grounds, random);

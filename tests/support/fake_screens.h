@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 #include "scene/random_source.h"
@@ -44,6 +45,10 @@ class FakeScreens final : public DesktopShow::Screens {
     QRect Place(QObject* screen) const { return places_.value(screen); }
     // The folder the windows take their files from.
     QString filesFolder;
+    // Makes the windows of another front (the layer's) in the place of plain scene windows.
+    std::function<std::unique_ptr<SceneWindow>(const SceneWindow::Options&, GroundPictures&,
+                                               RandomSource&)>
+        makeWindow;
 
     QList<QObject*> All() const override { return order_; }
     QObject* Primary() const override { return primary_; }
@@ -53,6 +58,9 @@ class FakeScreens final : public DesktopShow::Screens {
         options.geometry = places_.value(screen);
         options.filesFolder = filesFolder;
         options.pen = true;
+        if (makeWindow) {
+            return makeWindow(options, grounds, random);
+        }
         return std::make_unique<SceneWindow>(options, grounds, random);
     }
     void Cover(SceneWindow& window, QObject* screen) override {

@@ -7,6 +7,7 @@
 
 #include "platform/desktop/message_box.h"
 #include "platform/display/scene_scale.h"
+#include "platform/overlay/overlay_window.h"
 #include "ui/assets/assets.h"
 #include "ui/scene_window/fonts.h"
 #include "ui/scene_window/frame_loop.h"
@@ -20,7 +21,9 @@ SceneWindow::SceneWindow(const Options& options, GroundPictures& grounds, Random
       filesFolder_(options.filesFolder),
       reportFailures_(options.reportFailures),
       pen_(options.pen),
-      fullScreen_(options.fullScreen) {
+      fullScreen_(options.fullScreen),
+      overDesktop_(options.overDesktop),
+      groundShown_(options.ground) {
     setObjectName(QStringLiteral("sceneWindow"));
     setWindowTitle(QStringLiteral("Snow"));
     setWindowIcon(assets::ProgramIcon());
@@ -41,6 +44,11 @@ SceneWindow::SceneWindow(const Options& options, GroundPictures& grounds, Random
         setScreen(options.screen);
     }
     setGeometry(options.geometry);
+    if (overDesktop_) {
+        // Before the presenter makes its way to the screen, which makes the native window.
+        surface_.SetSeeThrough(true);
+        seeThrough_ = MakeOverlayWindow(*this) != 0;
+    }
     cover_ = new QWidget(this);
     cover_->hide();
 
@@ -87,6 +95,9 @@ void SceneWindow::PaintGround() {
 }
 
 void SceneWindow::Frame(int nextFrameMs) {
+    if (paused_) {
+        return;
+    }
     StartAgainIfMoved();
     scene_.Frame();
     presenter_->Request(nextFrameMs);
@@ -108,9 +119,7 @@ void SceneWindow::ShowGround(int32_t index) {
     });
 }
 
-template <typename Handler>
-void SceneWindow::DrawThenPresent(Handler handler) {
-    handler();
+void SceneWindow::RequestPresent() {
     presenter_->Request();
 }
 
@@ -153,6 +162,34 @@ void SceneWindow::SetGreeting(bool greeting) {
     DrawThenPresent([this] { scene_.StartAgain(greeting_); });
 }
 
+void SceneWindow::SetGroundShown(bool shown) {
+    if (shown == groundShown_) {
+        return;
+    }
+    groundShown_ = shown;
+    DrawThenPresent([this] {
+        scene_.Clear();
+        scene_.PaintGround();
+    });
+}
+
+void SceneWindow::SetPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    if (paused_) {
+        hide();
+        return;
+    }
+    show();
+    if (overDesktop_) {
+        // The window manager forgets a withdrawn window's states: they are asked for again.
+        MakeOverlayWindow(*this);
+    }
+    presenter_->Request();
+}
+
 void SceneWindow::MakePresenter() {
     presenter_.reset();
     presenter_ = std::make_unique<Presenter>(surface_, *this, cover_);
@@ -182,6 +219,9 @@ PictureBox* SceneWindow::GroundPicture(int index) {
     // first one shows in its place.
     if (!pen_ && index == kDrawingInvitation) {
         index = 0;
+    }
+    if (!groundShown_) {
+        return &noGround_;
     }
     return grounds_.Box(index);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/surface/picture_box.h"
 #include "platform/surface/surface.h"
 #include "scene/scene_port.h"
 #include "scene/snow_scene.h"
@@ -39,6 +40,11 @@ class SceneWindow : public QWidget, public ScenePort {
         bool pen = false;
         // Asks a window manager to keep the window full-screen over its screen.
         bool fullScreen = false;
+        // A layer over the user's desktop: see-through where the scene is black, above the
+        // other windows, and letting every click through (MakeOverlayWindow).
+        bool overDesktop = false;
+        // The ground picture is painted along the bottom (SetGroundShown).
+        bool ground = true;
     };
 
     // The ground picture that invites the user to draw with the mouse.
@@ -75,6 +81,17 @@ class SceneWindow : public QWidget, public ScenePort {
     bool StartAgainIfMoved();
     // Whether the greeting is printed when the scene starts again; a change starts it again now.
     void SetGreeting(bool greeting);
+    // Whether the ground picture is painted along the bottom (on from the start); a change
+    // clears the scene and paints the ground again, or none.
+    void SetGroundShown(bool shown);
+    bool GroundShown() const { return groundShown_; }
+    // A paused window is hidden and its snowfall stands still until it goes on again, where it
+    // left off.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // Whether the window is a see-through layer over the desktop (false where the system could
+    // not make it one).
+    bool SeeThrough() const { return seeThrough_; }
     // A child along the window's top that lies over the surface while it is shown (the menu
     // bar): what it covers is never presented from the surface. Hidden and empty until an add-on
     // fills it, so that the presenter, made once, knows it from the start.
@@ -95,6 +112,14 @@ class SceneWindow : public QWidget, public ScenePort {
     void StartedAgain();
 
   protected:
+    // Runs a handler that may draw on the surface, then presents what it drew.
+    template <typename Handler>
+    void DrawThenPresent(Handler handler) {
+        handler();
+        RequestPresent();
+    }
+    void RequestPresent();
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -109,9 +134,6 @@ class SceneWindow : public QWidget, public ScenePort {
     void MakePresenter();
     // Sizes the surface for the window's size and scale now, and remembers them.
     void SizeSurface();
-    // Runs a handler that may draw on the surface, then presents what it drew.
-    template <typename Handler>
-    void DrawThenPresent(Handler handler);
 
     Surface surface_;
     FlakeTable flakes_{};
@@ -122,6 +144,12 @@ class SceneWindow : public QWidget, public ScenePort {
     bool pen_;
     bool fullScreen_;
     bool greeting_ = false;
+    bool overDesktop_;
+    bool seeThrough_ = false;
+    bool groundShown_;
+    bool paused_ = false;
+    // Stands in for the ground picture while it is not shown: an empty box paints nothing.
+    PictureBox noGround_;
     QWidget* cover_ = nullptr;
     std::unique_ptr<QWindow> foreignParent_;
     // The window's size and scale its surface was made for.

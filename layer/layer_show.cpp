@@ -1,0 +1,143 @@
+#include "layer/layer_show.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+#include "layer/layer_screens.h"
+#include "layer/layer_window.h"
+#include "platform/desktop/message_box.h"
+#include "platform/overlay/compositor_watch.h"
+#include "platform/overlay/desktop_windows.h"
+#include "settings/cini_file.h"
+#include "settings/config_keys.h"
+
+LayerShow::LayerShow(RandomSource& random, QString filesFolder, DesktopShow::Screens* screens)
+    : filesFolder_(std::move(filesFolder)),
+      ownScreens_(screens == nullptr ? std::make_unique<LayerScreens>() : nullptr),
+      show_(screens != nullptr ? *screens : *ownScreens_, random, false) {
+    if (ownScreens_ != nullptr) {
+        connect(ownScreens_.get(), &QtScreens::Changed, &show_, &DesktopShow::FollowSoon);
+    }
+    connect(&show_, &DesktopShow::Closed, this, &LayerShow::Ended);
+    connect(&show_, &DesktopShow::WindowAdded, this, [this](SceneWindow& window) {
+        if (auto* layer = qobject_cast<LayerWindow*>(&window)) {
+            Prepare(*layer);
+        }
+    });
+}
+
+LayerShow::~LayerShow() = default;
+
+QString LayerShow::CannotRun() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return QStringLiteral(
+            "这个 Wayland 桌面不让程序把透明的图层放在其他窗口之上（缺少 wlr-layer-shell），"
+            "桌面飘雪无法显示。");
+    }
+    const CompositorWatch watch(CompositorWatch::Follow::Checks);
+    if (watch.active() && !watch.running()) {
+        return QStringLiteral(
+            "桌面上没有运行窗口合成管理器，雪无法透明地落在桌面上。请先启动一个合成管理器"
+            "（例如 picom）再试。");
+    }
+    return {};
+}
+
+void LayerShow::Start(LayerTray::StartList startList) {
+    CINIFile ini;
+    ini.setINIFileName(filesFolder_ + QStringLiteral("/config.ini"));
+    groundShown_ =
+        ini.GetIniKey(config::kSection, config::kDesktopGround).trimmed() == QLatin1String("1");
+    if (ownScreens_ != nullptr) {
+        ownScreens_->SetGroundShown(groundShown_);
+    }
+    compositor_ = std::make_unique<CompositorWatch>();
+    desktopWindows_ = std::make_unique<DesktopWindows>();
+    connect(compositor_.get(), &CompositorWatch::runningChanged, this, [this] { FollowDesktop(); });
+    connect(desktopWindows_.get(), &DesktopWindows::topsChanged, this, [this] { FollowDesktop(); });
+    show_.Start();
+    tray_ = std::make_unique<LayerTray>(*this, std::move(startList));
+}
+
+QString LayerShow::CannotShow() const {
+    const QList<LayerWindow*> windows = Windows();
+    if (std::any_of(windows.begin(), windows.end(),
+                    [](const LayerWindow* window) { return !window->SeeThrough(); })) {
+        return QStringLiteral("这个桌面不能把透明的窗口放在其他窗口之上，桌面飘雪无法显示。");
+    }
+    return {};
+}
+
+void LayerShow::Prepare(LayerWindow& window) {
+    window.SetGroundShown(groundShown_);
+    std::vector<quintptr> own;
+    for (LayerWindow* layer : Windows()) {
+        own.push_back(static_cast<quintptr>(layer->winId()));
+    }
+    if (desktopWindows_ != nullptr) {
+        desktopWindows_->setOwnWindows(own);
+    }
+    FollowDesktop();
+}
+
+void LayerShow::FollowDesktop() {
+    const bool shownThrough =
+        compositor_ == nullptr || !compositor_->active() || compositor_->running();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    static const std::vector<ScreenTops> none;
+    const std::vector<ScreenTops>& tops =
+        desktopWindows_ != nullptr && desktopWindows_->active() ? desktopWindows_->tops() : none;
+    for (LayerWindow* window : Windows()) {
+        const auto index = static_cast<size_t>(screens.indexOf(window->screen()));
+        window->FollowTops(index < tops.size() ? tops[index] : ScreenTops{});
+        window->SetShownThrough(shownThrough);
+    }
+}
+
+void LayerShow::Quit() {
+    show_.Close();
+}
+
+void LayerShow::SetGroundShown(bool shown) {
+    if (shown == groundShown_) {
+        return;
+    }
+    groundShown_ = shown;
+    if (ownScreens_ != nullptr) {
+        ownScreens_->SetGroundShown(shown);
+    }
+    for (LayerWindow* window : Windows()) {
+        window->SetGroundShown(shown);
+    }
+    // Remembered for the next start; the show never reads this key. A write that began and could
+    // not complete (a full disk) is reported; a folder that cannot be written keeps it for this
+    // run only, as the ground picture's switch does.
+    CINIFile ini;
+    ini.setINIFileName(filesFolder_ + QStringLiteral("/config.ini"));
+    QString error;
+    WriteFailureKind kind = WriteFailureKind::Unwritable;
+    if (!ini.WriteIniKey(config::kSection, config::kDesktopGround,
+                         shown ? QStringLiteral("1") : QStringLiteral("0"), &error, &kind) &&
+        kind == WriteFailureKind::Incomplete) {
+        ShowFailure(nullptr, error);
+    }
+}
+
+void LayerShow::Clear() {
+    show_.Clear();
+    // Only the snow goes: the ground picture, where it is shown, stays.
+    for (LayerWindow* window : Windows()) {
+        window->PaintGround();
+    }
+}
+
+QList<LayerWindow*> LayerShow::Windows() const {
+    QList<LayerWindow*> windows;
+    for (SceneWindow* window : show_.SceneWindows()) {
+        if (auto* layer = qobject_cast<LayerWindow*>(window)) {
+            windows.append(layer);
+        }
+    }
+    return windows;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPoint>
+#include <vector>
+
+#include "platform/overlay/window_tops.h"
+
+class Surface;
+
+// The windows' tops that snow settles on in one screen's see-through scene. Each visible stretch
+// of a window's top edge becomes a row of hidden ledge pixels on the surface (solid to the snow,
+// showing nothing); when a stretch goes (its window moved, closed, was minimised or covered), the
+// snow piled on it melts away, so that none is left hanging in the air. Pure logic on a surface.
+class Ledges {
+  public:
+    // Lays the tops of one screen on the surface, whose pixel (0, 0) lies at the device pixel
+    // origin of the desktop and each of whose pixels is a block of `block` device pixels across.
+    void Follow(Surface& surface, const std::vector<TopSpan>& spans, QPoint origin, int block);
+    // The surface was made anew (a new size or scale) and holds no ledges any more.
+    void Forget() { laid_.clear(); }
+
+    // The ledges as laid, in the surface's pixels.
+    const std::vector<TopSpan>& Laid() const { return laid_; }
+
+  private:
+    std::vector<TopSpan> laid_;
+};
+
+// Melts the pile of settled snow that stands on the pixel (x, y): the white pixels straight above
+// it, up to the first that is not white.
+void MeltPileAbove(Surface& surface, int x, int y);
