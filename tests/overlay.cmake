@@ -17,3 +17,9 @@ add_test(NAME tst_x11_overlay_without_window_manager
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480,640x480
                  $<TARGET_FILE:tst_x11_overlay>)
 set_tests_properties(tst_x11_overlay tst_x11_overlay_without_window_manager PROPERTIES TIMEOUT 60)
+
+# The real program over a desktop (driftmere --desktop) under openbox, with picom (xrender) over a
+# wallpaper, and without it.
+driftmere_add_program_test(tst_x11_desktop_layer SIZE 800x600 WINDOW_MANAGER openbox
+    SOURCES tst_x11_desktop_layer.cpp support/x11_desktop.h)
+target_link_libraries(tst_x11_desktop_layer PRIVATE driftmere_overlay Qt6::Widgets)

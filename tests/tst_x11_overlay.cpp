@@ -16,6 +16,7 @@
 #include "platform/overlay/overlay_window.h"
 #include "platform/overlay/x11/xcb_link.h"
 #include "support/window_tops_text.h"
+#include "support/x11_desktop.h"
 
 using Tops = std::vector<ScreenTops>;
 
@@ -88,33 +89,6 @@ bool Shows(QWidget& window) {
     return QTest::qWaitForWindowExposed(&window);
 }
 
-// A wallpaper as desktop setters leave it, a root pixmap named in _XROOTPMAP_ID: a compositing
-// manager paints it beneath the windows.
-void SetWallpaper() {
-    xcb_connection_t* xcb = Xcb();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data;
-    const xcb_pixmap_t pixmap = xcb_generate_id(xcb);
-    xcb_create_pixmap(xcb, screen->root_depth, pixmap, screen->root, screen->width_in_pixels,
-                      screen->height_in_pixels);
-    const xcb_gcontext_t gc = xcb_generate_id(xcb);
-    const uint32_t blue = 0x2050a0;
-    xcb_create_gc(xcb, gc, pixmap, XCB_GC_FOREGROUND, &blue);
-    const xcb_rectangle_t all{0, 0, screen->width_in_pixels, screen->height_in_pixels};
-    xcb_poly_fill_rectangle(xcb, pixmap, gc, 1, &all);
-    xcb_free_gc(xcb, gc);
-    xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, screen->root, Atom("_XROOTPMAP_ID"),
-                        XCB_ATOM_PIXMAP, 32, 1, &pixmap);
-    xcb_change_window_attributes(xcb, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_clear_area(xcb, 0, screen->root, 0, 0, 0, 0);
-    xcb_flush(xcb);
-}
-
-bool CompositorOwnsScreen() {
-    xcb_connection_t* xcb = Xcb();
-    const XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-        xcb, xcb_get_selection_owner(xcb, Atom("_NET_WM_CM_S0")), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
 }  // namespace
 
 class TstX11Overlay : public QObject {
@@ -264,7 +238,7 @@ void TstX11Overlay::compositorComesAndGoes_data() {
 
 void TstX11Overlay::compositorComesAndGoes() {
     QFETCH(CompositorWatch::Follow, follow);
-    SetWallpaper();
+    x11_desktop::SetWallpaper(0x2050a0);
     CompositorWatch watch(follow);
     QVERIFY(watch.active());
     QVERIFY(!watch.running());
@@ -274,7 +248,7 @@ void TstX11Overlay::compositorComesAndGoes() {
     picom.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     picom.start("picom", {"--backend", "xrender", "--config", "/dev/null"});
     QVERIFY2(picom.waitForStarted(), qPrintable(picom.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(CompositorOwnsScreen(), kSettleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(x11_desktop::CompositorOwnsScreen(), kSettleMs);
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(watch.running(), kPromptMs);
@@ -289,7 +263,7 @@ void TstX11Overlay::compositorComesAndGoes() {
     QCOMPARE(changed.size(), 2);
     QCOMPARE(changed.at(1).at(0).toBool(), false);
     QTRY_COMPARE(picom.state(), QProcess::NotRunning);
-    QVERIFY(!CompositorOwnsScreen());
+    QVERIFY(!x11_desktop::CompositorOwnsScreen());
 }
 
 QTEST_MAIN(TstX11Overlay)

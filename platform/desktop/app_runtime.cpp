@@ -90,16 +90,23 @@ QString FilesFolderFailure() {
     return TheFilesFolder().failures.join(u'\n');
 }
 
-bool PrevInstance() {
-    if (Lock()) {
-        return false;
-    }
+namespace {
+// The single-copy lock's file, in the user's runtime folder.
+QString LockPath() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) {
         dir = QDir::tempPath();
     }
     QDir().mkpath(dir);
-    auto lock = std::make_unique<QLockFile>(dir + QStringLiteral("/driftmere.lock"));
+    return dir + QStringLiteral("/driftmere.lock");
+}
+}  // namespace
+
+bool PrevInstance() {
+    if (Lock()) {
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(LockPath());
     // A running copy holds the lock for as long as it runs: only a lock whose owner is gone is
     // stale, however old it is.
     lock->setStaleLockTime(0);
@@ -116,4 +123,22 @@ bool PrevInstance() {
 
 void ReleaseInstanceLock() {
     Lock().reset();
+}
+
+qint64 RunningCopyProcess() {
+    QLockFile probe(LockPath());
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        // Free, or left behind by a copy that is gone: taken and let go again.
+        probe.unlock();
+        return 0;
+    }
+    qint64 process = 0;
+    QString host;
+    QString application;
+    if (probe.error() != QLockFile::LockFailedError ||
+        !probe.getLockInfo(&process, &host, &application)) {
+        return 0;
+    }
+    return process;
 }

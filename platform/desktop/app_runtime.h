@@ -45,3 +45,6 @@ QString FilesFolderFailure();
 // until ReleaseInstanceLock or the end of the process.
 bool PrevInstance();
 void ReleaseInstanceLock();
+// The process that holds the single-copy lock, as the lock names it; 0 when no running copy
+// holds it.
+qint64 RunningCopyProcess();

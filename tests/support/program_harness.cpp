@@ -140,7 +140,7 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
     const QString exe = dir_.filePath(ProgramFileName());
     if (!WindowsAppFolder().isEmpty()) {
         // Wine runs the program as the user that owns its prefix.
-        process_->start(qEnvironmentVariable("DRIFTMERE_WINE"), {exe});
+        process_->start(qEnvironmentVariable("DRIFTMERE_WINE"), QStringList{exe} + arguments_);
     } else if (asNobody_) {
         // The runtime folder must be the program's own, as a real user's is: Qt passes over one
         // that belongs to someone else for /tmp/runtime-nobody, which every program run as nobody
@@ -152,17 +152,45 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
                                                        QFile::WriteOther | QFile::ExeOther);
         }
         // The parent-death signal, set after the change of user, ends the program with the test.
-        process_->start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                         QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig"),
-                         QStringLiteral("SIGKILL"), exe});
+        process_->start(
+            QStringLiteral("setpriv"),
+            QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                        QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig"),
+                        QStringLiteral("SIGKILL"), exe} +
+                arguments_);
     } else {
-        process_->start(exe, {});
+        process_->start(exe, arguments_);
     }
     if (!process_->waitForStarted(10000)) {
         return false;
     }
     return !waitForWindow || WaitForWindow(QStringLiteral("Snow"), 20000);
+}
+
+int ProgramUnderTest::RunAgain(const QStringList& arguments, int msecs, QString* errors) const {
+    QProcess again;
+    // The same user and runtime folder as the running copy, so that it finds that one.
+    again.setEnvironment(process_->environment());
+    const QString exe = dir_.filePath(ProgramFileName());
+    if (!WindowsAppFolder().isEmpty()) {
+        again.start(qEnvironmentVariable("DRIFTMERE_WINE"), QStringList{exe} + arguments);
+    } else if (asNobody_) {
+        again.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), exe} +
+                        arguments);
+    } else {
+        again.start(exe, arguments);
+    }
+    if (!again.waitForFinished(msecs)) {
+        again.kill();
+        again.waitForFinished();
+        return -1;
+    }
+    if (errors != nullptr) {
+        *errors = QString::fromLocal8Bit(again.readAllStandardError());
+    }
+    return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
 }
 
 void ProgramUnderTest::CaptureErrors() {

@@ -38,6 +38,12 @@ class ProgramUnderTest {
     // Runs the program as the unprivileged user nobody (with setpriv), so that a folder that is
     // not writable for others really cannot be written, even when the tests run as root.
     void SetRunAsNobody(bool nobody) { asNobody_ = nobody; }
+    // The program's command-line arguments (none unless set), for the next Start.
+    void SetArguments(const QStringList& arguments) { arguments_ = arguments; }
+    // Runs the program file of this folder once more with those arguments (--quit, say) and
+    // returns its exit code, -1 when it did not end within msecs; its standard error goes into
+    // *errors when given.
+    int RunAgain(const QStringList& arguments, int msecs, QString* errors = nullptr) const;
     // Takes away every write permission of others from the program folder (the program then
     // cannot write it when run as nobody).
     void MakeFolderReadOnlyForProgram() const;
@@ -113,6 +119,7 @@ class ProgramUnderTest {
     QTemporaryDir runtime_;
     std::unique_ptr<QProcess> process_;
     bool asNobody_ = false;
+    QStringList arguments_;
     bool captureMessages_ = false;
     QByteArray errors_;
 };

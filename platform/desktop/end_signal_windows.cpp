@@ -1,4 +1,4 @@
-#include "saver/end_signal.h"
+#include "platform/desktop/end_signal.h"
 
 // Windows ends a screensaver through its windows, not with signals.
 void EndOnTerminationSignals(std::function<void()>) {}

@@ -5,7 +5,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "saver/end_signal.h"
+#include "platform/desktop/end_signal.h"
 
 namespace {
 // Written by the handler, read by the event loop: the one safe way out of a signal handler.
