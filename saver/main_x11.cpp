@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "platform/desktop/app_runtime.h"
+#include "platform/desktop/end_signal.h"
 #include "platform/desktop/large_blocks.h"
 #include "platform/desktop/timer_resolution.h"
-#include "platform/desktop/end_signal.h"
 #include "saver/foreign_window.h"
 #include "saver/saver_args.h"
 #include "saver/saver_window.h"

@@ -23,3 +23,9 @@ set_tests_properties(tst_x11_overlay tst_x11_overlay_without_window_manager PROP
 driftmere_add_program_test(tst_x11_desktop_layer SIZE 800x600 WINDOW_MANAGER openbox
     SOURCES tst_x11_desktop_layer.cpp support/x11_desktop.h)
 target_link_libraries(tst_x11_desktop_layer PRIVATE driftmere_overlay Qt6::Widgets)
+
+# A minute of windows opening, moving and closing every second under the layer (longer with
+# DRIFTMERE_LAYER_SOAK_SECONDS): memory stays flat, and no snow is left in the air.
+driftmere_add_program_test(tst_x11_desktop_layer_soak SIZE 800x600 WINDOW_MANAGER openbox
+    SOURCES tst_x11_desktop_layer_soak.cpp support/x11_desktop.h)
+target_link_libraries(tst_x11_desktop_layer_soak PRIVATE driftmere_overlay Qt6::Widgets)

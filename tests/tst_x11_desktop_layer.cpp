@@ -23,23 +23,6 @@ constexpr int kPromptMs = 1000;
 // Snow takes its time to pile up.
 constexpr int kSnowMs = 40000;
 
-// A plain window of one colour that keeps the points where the pointer's button went down on it.
-class Window : public QWidget {
-  public:
-    explicit Window(const QRect& geometry) {
-        setWindowTitle(QStringLiteral("beneath"));
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor::fromRgb(kRed));
-        setPalette(p);
-        setAutoFillBackground(true);
-        setGeometry(geometry);
-    }
-    int presses = 0;
-
-  protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
-
 // The share of the area's pixels that have that colour.
 double Share(const QImage& screen, const QRect& area, QRgb color) {
     return double(ProgramUnderTest::CountColor(screen, area, color)) /
@@ -51,17 +34,9 @@ QRect RowAbove(const QRect& frame) {
     return QRect(frame.left() + 4, frame.top() - 1, frame.width() - 8, 1);
 }
 
-bool StartPicom(QProcess& picom) {
-    picom.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    picom.start("picom", {"--backend", "xrender", "--config", "/dev/null"});
-    return picom.waitForStarted() &&
-           QTest::qWaitFor([] { return x11_desktop::CompositorOwnsScreen(); }, 10000);
-}
-
-void StopPicom(QProcess& picom) {
-    picom.terminate();
-    picom.waitForFinished(5000);
-}
+using Window = x11_desktop::PlainWindow;
+using x11_desktop::StartPicom;
+using x11_desktop::StopPicom;
 }  // namespace
 
 class TstX11DesktopLayer : public QObject {
@@ -89,7 +64,7 @@ class TstX11DesktopLayer : public QObject {
 
 void TstX11DesktopLayer::initTestCase() {
     x11_desktop::SetWallpaper(kWallpaper);
-    window_ = std::make_unique<Window>(QRect(150, 300, 400, 150));
+    window_ = std::make_unique<Window>(QRect(150, 300, 400, 150), kRed);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QTRY_VERIFY(window_->frameGeometry().top() < window_->geometry().top());
@@ -179,7 +154,7 @@ void TstX11DesktopLayer::movedWindowLeavesNoSnowInTheAir() {
 
 void TstX11DesktopLayer::fullScreenWindowGetsNoSnow() {
     QVERIFY(program_);
-    Window full(kScreen);
+    Window full(kScreen, kRed);
     full.showFullScreen();
     QVERIFY(QTest::qWaitForWindowExposed(&full));
     QTRY_COMPARE(full.geometry(), kScreen);

@@ -228,14 +228,14 @@ QStringList ProgramUnderTest::Messages() {
     return messages;
 }
 
-qint64 ProgramUnderTest::PeakMemoryKb() const {
+qint64 ProgramUnderTest::MemoryKb(const QByteArray& field) const {
     QFile status(QStringLiteral("/proc/%1/status").arg(process_->processId()));
     if (process_->processId() <= 0 || !status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field + ':')) {
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
         }
     }
     return 0;

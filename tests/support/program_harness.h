@@ -61,7 +61,11 @@ class ProgramUnderTest {
     // The message box texts reported so far.
     QStringList Messages();
     // Peak resident memory of the running program (VmHWM), in kB; 0 when it cannot be read.
-    qint64 PeakMemoryKb() const;
+    qint64 PeakMemoryKb() const { return MemoryKb("VmHWM"); }
+    // Its resident memory now (VmRSS).
+    qint64 ResidentMemoryKb() const { return MemoryKb("VmRSS"); }
+    // A field of the running program's /proc status, in kB.
+    qint64 MemoryKb(const QByteArray& field) const;
     bool WaitForExit(int msecs);
     void Kill();
 

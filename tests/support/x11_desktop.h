@@ -4,6 +4,11 @@
 // desktop setters leave it, and whether a compositing manager owns the screen.
 #include <xcb/xcb.h>
 
+#include <QMouseEvent>
+#include <QPalette>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
 #include <cstdint>
 
 #include "platform/overlay/x11/xcb_link.h"
@@ -40,4 +45,32 @@ inline bool CompositorOwnsScreen() {
         xcb, xcb_get_selection_owner(xcb, Atom("_NET_WM_CM_S0")), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
+// Starts picom on the xrender backend and waits until it owns the screen.
+inline bool StartPicom(QProcess& picom) {
+    picom.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    picom.start("picom", {"--backend", "xrender", "--config", "/dev/null"});
+    return picom.waitForStarted() && QTest::qWaitFor([] { return CompositorOwnsScreen(); }, 10000);
+}
+
+inline void StopPicom(QProcess& picom) {
+    picom.terminate();
+    picom.waitForFinished(5000);
+}
+
+// A plain window of one colour that counts the presses of the pointer's button on it.
+class PlainWindow : public QWidget {
+  public:
+    PlainWindow(const QRect& geometry, uint32_t rgb) {
+        setWindowTitle(QStringLiteral("beneath"));
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor::fromRgb(rgb));
+        setPalette(p);
+        setAutoFillBackground(true);
+        setGeometry(geometry);
+    }
+    int presses = 0;
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
 }  // namespace x11_desktop
