@@ -8,6 +8,7 @@ SceneWindow::Options OverDesktop(SceneWindow::Options options) {
     options.pen = false;
     // Nothing interrupts the user's desktop: a picture that cannot be read is left out quietly.
     options.reportFailures = false;
+    options.presentIntervalMs = LayerWindow::kPresentIntervalMs;
     return options;
 }
 }  // namespace

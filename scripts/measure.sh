@@ -59,15 +59,16 @@ dm_helper_program() {
 }
 
 # Starts the program of a program folder with its own runtime folder LOG.runtime (so that it does
-# not see other running copies) and its reports on; stderr goes to LOG. Sets dm_pid and
-# dm_launch_ms.
+# not see other running copies) and its reports on; stderr goes to LOG; further arguments are the
+# program's (--desktop, say). Sets dm_pid and dm_launch_ms.
 dm_launch() {
     local folder=$1 log=$2 runtime=$2.runtime
+    shift 2
     mkdir -p "$runtime" && chmod 700 "$runtime" || return 1
     dm_launch_ms=$(dm_now_ms)
     DRIFTMERE_REPORT_FIRST_FRAME=1 DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 \
         XDG_RUNTIME_DIR="$runtime" \
-        "$folder/driftmere" 2>"$log" &
+        "$folder/driftmere" "$@" 2>"$log" &
     dm_pid=$!
 }
 

@@ -13,6 +13,11 @@
 # ending in "+hover" moves the pointer the same way with no button held: what the input alone costs.
 # The row saver-1920x1080 measures the screensaver of the program folder instead
 # (driftmere-saver -root on a 1920x1080 Xvfb, over the whole screen as under xscreensaver).
+# The row layer-1920x1080 measures the layer over a desktop (driftmere --desktop) on a 1920x1080
+# Xvfb with openbox, picom (--backend xrender) and one ordinary window (xlogo); its server column
+# is the X server and picom together. layer-1920x1080+move does the same while that window moves
+# all the time (xdotool, 20 moves a second); peer-1920x1080 runs the command in DRIFTMERE_PEER on
+# the same desktop in the program's place, to compare another program's cost in the same sitting.
 #
 # Usage: scripts/measure_desktops.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] APP_FOLDER...
 # Environment:
@@ -23,7 +28,8 @@
 #                   wayland-1920x1080+1920x1080 (a row of several sizes joined by "+" is that
 #                   many screens side by side); saver-1920x1080 (default all of the first, the
 #                   two-screen rows, the drawing rows at 1920x1080 and 3840x2160, and the
-#                   saver row)
+#                   saver row); layer-1920x1080, layer-1920x1080+move and peer-1920x1080
+#   DRIFTMERE_PEER  the command of the peer row, split at blanks
 # The compositor refuses to run as root; when run as root, it and the program run as nobody.
 # Prints one table of every round, then their medians (CPU of the program and its server
 # together, and for a drawing row that over its snow-alone row); exits 2 when a row could not be
@@ -54,10 +60,11 @@ md_cleanup() {
 trap md_cleanup EXIT
 
 # Measures the program (process id $1, its log $2) and the display server ($3) from the end of
-# the warm-up; prints "cpu server_cpu peak_mb fps via", via being how the program presents its
-# frames (as it reports it; "-" for a program that does not).
+# the warm-up ($4: the launch); prints "cpu server_cpu peak_mb fps via", via being how the program
+# presents its frames (as it reports it; "-" for a program that does not). A compositing manager's
+# process ($5, when given) counts with the server.
 md_measure() {
-    local pid=$1 log=$2 server=$3 launch=$4 fps via pen=""
+    local pid=$1 log=$2 server=$3 launch=$4 compositor=${5:-} fps via pen=""
     if [ ${#md_draw[@]} -gt 0 ]; then
         # The pen goes down a little before the measured seconds and lifts a little after them.
         dm_wait_until $((launch + md_warmup * 1000 - 300))
@@ -66,7 +73,8 @@ md_measure() {
         pen=$!
         md_pids+=("$pen")
     fi
-    dm_sample_cpu $((launch + md_warmup * 1000)) "$md_seconds" "$pid" "$server" || return 1
+    dm_sample_cpu $((launch + md_warmup * 1000)) "$md_seconds" "$pid" "$server" \
+        ${compositor:+"$compositor"} || return 1
     if [ -n "$pen" ]; then
         if ! wait "$pen"; then
             echo "measure_desktops: the pen failed: $(cat "$log.pen")" >&2
@@ -75,7 +83,7 @@ md_measure() {
     fi
     fps=$(dm_frame_rate "$log" $(((dm_sample_t0 - launch) - 1000)) $((dm_sample_t1 - launch)))
     via=$(sed -n 's/^driftmere: presentation: //p' "$log" | head -1)
-    echo "$(dm_sample_share 0) $(dm_sample_share 1)" \
+    echo "$(dm_sample_share 0) $(dm_sample_share 1 ${compositor:+2})" \
         "$(dm_mb "$(dm_status_kb "$pid" VmHWM)") ${fps:--} ${via:--}"
 }
 
@@ -156,6 +164,63 @@ md_saver_on_xvfb() {
     md_pids+=("$pid")
     md_measure "$pid" "$log" "$DRIFTMERE_XVFB_PID" "$launch"
     dm_stop "$pid"
+    rm -rf -- "$folder"
+}
+
+# The layer's rows: a desktop of openbox, picom and one ordinary window on a private Xvfb of the
+# size, the layer over it (see --layer-on-xvfb below). kind: layer, move or peer.
+md_layer() {
+    local app=$1 size=$2 kind=$3
+    "$dm_root/tests/support/with_xvfb.sh" --wm openbox "$size" \
+        "$BASH" "${BASH_SOURCE[0]}" --layer-on-xvfb "$app" "$md_seconds" "$md_warmup" "$kind"
+}
+
+md_layer_on_xvfb() {
+    local app=$1 kind=$4 folder log picom window pid launch mover="" id
+    md_seconds=$2 md_warmup=$3
+    picom --backend xrender --config /dev/null >/dev/null 2>&1 &
+    picom=$!
+    xlogo -geometry 640x400+300+300 >/dev/null 2>&1 &
+    window=$!
+    md_pids+=("$picom" "$window")
+    local i
+    for i in $(seq 100); do
+        dm_window_shown xlogo && break
+        sleep 0.1
+    done
+    dm_window_shown xlogo || { echo "measure_desktops: no ordinary window" >&2; return 1; }
+    sleep 1
+    folder=$(dm_stage_folder "$app") || return 1
+    log="$folder/run.log"
+    if [ "$kind" = peer ]; then
+        local -a peer
+        read -r -a peer <<<"${DRIFTMERE_PEER:?the peer row needs DRIFTMERE_PEER}"
+        launch=$(dm_now_ms)
+        "${peer[@]}" >"$log" 2>&1 &
+        pid=$!
+    else
+        dm_launch "$folder" "$log" --desktop
+        pid=$dm_pid launch=$dm_launch_ms
+    fi
+    md_pids+=("$pid")
+    if [ "$kind" = move ]; then
+        id=$(xdotool search --onlyvisible --name '^xlogo$' | head -1)
+        (
+            local x=200
+            while true; do
+                x=$((x >= 900 ? 200 : x + 7))
+                xdotool windowmove "$id" "$x" $((200 + x / 4)) 2>/dev/null
+                sleep 0.05
+            done
+        ) &
+        mover=$!
+        md_pids+=("$mover")
+    fi
+    md_measure "$pid" "$log" "$DRIFTMERE_XVFB_PID" "$launch" "$picom"
+    [ -n "$mover" ] && dm_stop "$mover"
+    dm_stop "$pid"
+    dm_stop "$window"
+    dm_stop "$picom"
     rm -rf -- "$folder"
 }
 
@@ -283,6 +348,10 @@ md_main() {
                     figures=$(md_x11 "$app" "$size" "$scale" "$draw")
                 elif [ "$desktop" = saver ]; then
                     figures=$(md_saver "$app" "$size")
+                elif [ "$desktop" = layer ] || [ "$desktop" = peer ]; then
+                    local kind=$desktop
+                    [[ $size == *+move ]] && kind=move size=${size%+move}
+                    figures=$(md_layer "$app" "$size" "$kind")
                 else
                     figures=$(md_wayland "$app" "$size" "$scale" "$draw")
                 fi
@@ -354,6 +423,9 @@ if [ "${1:-}" = --on-xvfb ]; then
 elif [ "${1:-}" = --saver-on-xvfb ]; then
     shift
     md_saver_on_xvfb "$@"
+elif [ "${1:-}" = --layer-on-xvfb ]; then
+    shift
+    md_layer_on_xvfb "$@"
 else
     md_main "$@"
 fi

@@ -1,6 +1,7 @@
 // The layer over a desktop whose windows open, move and close every second (openbox, picom over a
 // wallpaper) for DRIFTMERE_LAYER_SOAK_SECONDS (60 unless set): the program lives through it, its
-// memory stops growing once warm, and when the windows are gone no snow is left in the air.
+// memory stops growing once warm, and when the windows are gone no snow is left in the air. A run
+// longer than five minutes needs QTEST_FUNCTION_TIMEOUT (in ms) above its length.
 #include <QRandomGenerator>
 #include <QtTest>
 #include <memory>

@@ -74,7 +74,7 @@ bool CopyRows(QPainter& painter, const QImage& source, const QRegion& region,
 }
 }  // namespace
 
-Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
+Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover, int intervalMs)
     : surface_(surface), window_(window), path_(ChoosePresentPath(surface, window, cover, *this)) {
     ReportPath();
     clock_.start();
@@ -83,7 +83,8 @@ Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover)
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { PresentNow(); });
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double refresh = screen != nullptr ? screen->refreshRate() : 60.0;
-    interval_ = static_cast<int>(std::ceil(1000.0 / (refresh > 1.0 ? refresh : 60.0)));
+    interval_ = std::max(static_cast<int>(std::ceil(1000.0 / (refresh > 1.0 ? refresh : 60.0))),
+                         intervalMs);
 }
 
 Presenter::~Presenter() = default;

@@ -18,8 +18,9 @@ class Surface;
 class Presenter final : private PresentPath::Host {
   public:
     // cover: a child of the window that lies over the surface for good (the menu bar); what it
-    // covers is never shown again from the surface.
-    Presenter(Surface& surface, QWidget& window, QWidget* cover = nullptr);
+    // covers is never shown again from the surface. intervalMs: the least time between two
+    // presents, when longer than the display's refresh interval (0: that interval).
+    Presenter(Surface& surface, QWidget& window, QWidget* cover = nullptr, int intervalMs = 0);
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;

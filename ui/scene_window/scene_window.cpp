@@ -23,7 +23,8 @@ SceneWindow::SceneWindow(const Options& options, GroundPictures& grounds, Random
       pen_(options.pen),
       fullScreen_(options.fullScreen),
       overDesktop_(options.overDesktop),
-      groundShown_(options.ground) {
+      groundShown_(options.ground),
+      presentIntervalMs_(options.presentIntervalMs) {
     setObjectName(QStringLiteral("sceneWindow"));
     setWindowTitle(QStringLiteral("Snow"));
     setWindowIcon(assets::ProgramIcon());
@@ -192,7 +193,7 @@ void SceneWindow::SetPaused(bool paused) {
 
 void SceneWindow::MakePresenter() {
     presenter_.reset();
-    presenter_ = std::make_unique<Presenter>(surface_, *this, cover_);
+    presenter_ = std::make_unique<Presenter>(surface_, *this, cover_, presentIntervalMs_);
 }
 
 void SceneWindow::SizeSurface() {

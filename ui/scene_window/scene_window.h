@@ -45,6 +45,8 @@ class SceneWindow : public QWidget, public ScenePort {
         bool overDesktop = false;
         // The ground picture is painted along the bottom (SetGroundShown).
         bool ground = true;
+        // The least time between two presents; 0: the display's refresh interval.
+        int presentIntervalMs = 0;
     };
 
     // The ground picture that invites the user to draw with the mouse.
@@ -148,6 +150,7 @@ class SceneWindow : public QWidget, public ScenePort {
     bool seeThrough_ = false;
     bool groundShown_;
     bool paused_ = false;
+    int presentIntervalMs_;
     // Stands in for the ground picture while it is not shown: an empty box paints nothing.
     PictureBox noGround_;
     QWidget* cover_ = nullptr;
