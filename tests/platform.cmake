@@ -5,7 +5,8 @@ driftmere_add_qtest(tst_cover tst_cover.cpp)
 driftmere_add_qtest(tst_picture_registry tst_picture_registry.cpp)
 # Starting the layer over the desktop at log-in: the XDG autostart entry, checked with
 # desktop-file-validate and started with GLib's launcher (gio).
-driftmere_add_qtest(tst_autostart tst_autostart.cpp)
+driftmere_add_qtest(tst_autostart tst_autostart.cpp support/autostart_checks.h)
+target_include_directories(tst_autostart PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Showing pictures on X11 needs a real X server: a private Xvfb.
 add_executable(tst_x11_presentation tst_x11_presentation.cpp support/direct_path_checks.h)

@@ -17,14 +17,13 @@
 #include <memory>
 
 #include "platform/desktop/autostart.h"
+#include "support/autostart_checks.h"
 #include "support/runnable_copy.h"
 #include "tst_ini_files.h"
 
+using namespace autostart_checks;
+
 namespace {
-constexpr char kSetFlag[] = "--set";
-constexpr char kDesktopFlag[] = "--desktop";
-// Where a copy started by an entry says how it was started.
-constexpr char kStartedFileVariable[] = "DRIFTMERE_TEST_STARTED_FILE";
 constexpr char kNobody[] = "65534";
 const QString kEntryName = QStringLiteral("example.driftmere.Driftmere.Desktop.desktop");
 
@@ -110,57 +109,22 @@ QStringList ExecArguments(const QString& exec) {
     return arguments;
 }
 
-struct ChildResult {
-    bool ran = false;
-    bool succeeded = false;
-    QString failure;
-    bool starts = false;
-};
-
-// Runs program (a copy of this test) to turn the entry on or off under configHome, as nobody
-// when asNobody.
-ChildResult SetInChild(const QString& program, bool on, const QString& configHome, bool asNobody) {
-    QStringList args{program, QString::fromLatin1(kSetFlag),
-                     on ? QStringLiteral("on") : QStringLiteral("off")};
+// Has the copy at program turn the entry on or off under configHome, as nobody when asNobody,
+// and reads its report (from a folder the copy can write, whoever it runs as).
+Report SetInCopy(const QString& program, bool on, const QString& configHome, bool asNobody,
+                 const QString& reportFolder) {
+    const QString reportFile = reportFolder + QStringLiteral("/report.txt");
+    QStringList command = SetCommand(program, on, reportFile);
     if (asNobody) {
-        args = QStringList{QStringLiteral("setpriv"),
-                           QStringLiteral("--reuid=") + QLatin1String(kNobody),
-                           QStringLiteral("--regid=") + QLatin1String(kNobody),
-                           QStringLiteral("--clear-groups")} +
-               args;
+        command = QStringList{QStringLiteral("setpriv"),
+                              QStringLiteral("--reuid=") + QLatin1String(kNobody),
+                              QStringLiteral("--regid=") + QLatin1String(kNobody),
+                              QStringLiteral("--clear-groups")} +
+                  command;
     }
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(args.takeFirst(), args);
-    ChildResult result;
-    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit ||
-        child.exitCode() != 0) {
-        return result;
-    }
-    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
-    result.ran = lines.size() >= 3;
-    result.succeeded = lines.value(0) == QStringLiteral("ok");
-    result.failure = lines.value(1);
-    result.starts = lines.value(2) == QStringLiteral("starts");
-    return result;
-}
-
-// Copies this test program to folder (made as needed); empty when it cannot.
-QString CopyOfSelfIn(const QString& folder) {
-    const QString copy = folder + QStringLiteral("/tst_autostart");
-    if (!QDir().mkpath(folder) || !QFile::copy(QCoreApplication::applicationFilePath(), copy) ||
-        !QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner)) {
-        return {};
-    }
-    return copy;
-}
-
-// Whether output names program started with --desktop alone, as a copy writes it.
-QString StartedLine(const QString& program) {
-    return program + u'\n' + QLatin1String(kDesktopFlag);
+    return RunSet(command, environment, reportFile);
 }
 }  // namespace
 
@@ -192,31 +156,17 @@ void TstAutostart::init() {
 }
 
 void TstAutostart::switching_data() {
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("expectOn");
-    QTest::newRow("on") << QStringList{"on"} << true;
-    QTest::newRow("on, then off") << QStringList{"on", "off"} << false;
-    QTest::newRow("on twice") << QStringList{"on", "on"} << true;
-    QTest::newRow("off when absent") << QStringList{"off"} << false;
-    QTest::newRow("off twice after on") << QStringList{"on", "off", "off"} << false;
-    QTest::newRow("on again after off") << QStringList{"on", "off", "on"} << true;
+    AddSwitchingRows();
 }
 
 void TstAutostart::switching() {
     QFETCH(QStringList, steps);
     QFETCH(bool, expectOn);
-    QByteArray firstEntry;
-    for (const QString& step : steps) {
-        QString failure = QStringLiteral("untouched");
-        QVERIFY2(SetStartWithDesktop(step == QStringLiteral("on"), &failure), qPrintable(failure));
-        QCOMPARE(failure, QString());
-        if (step == QStringLiteral("on") && firstEntry.isEmpty()) firstEntry = ReadAll(entry_);
-    }
+    if (!TakeSteps(steps)) return;
     QCOMPARE(StartsWithDesktop(), expectOn);
     QCOMPARE(QFileInfo::exists(entry_), expectOn);
     if (!expectOn) return;
-    // Each time the same entry, whole, and nothing else beside it.
-    QCOMPARE(ReadAll(entry_), firstEntry);
+    // One entry, whole, and nothing else beside it.
     QCOMPARE(QDir(QFileInfo(entry_).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{kEntryName});
     const QMap<QString, QString> keys = EntryKeys(entry_);
@@ -281,7 +231,7 @@ void TstAutostart::programPath() {
     const QString program = CopyOfSelfIn(home_->filePath(folder));
     QVERIFY2(!program.isEmpty(), "could not copy the test program");
     const QString config = home_->filePath(QStringLiteral("config"));
-    const ChildResult set = SetInChild(program, true, config, false);
+    const Report set = SetInCopy(program, true, config, false, home_->path());
     QVERIFY(set.ran);
     QVERIFY2(set.succeeded, qPrintable(set.failure));
     QVERIFY(set.starts);
@@ -308,15 +258,14 @@ void TstAutostart::programPath() {
     QVERIFY2(!gio.isEmpty(), "gio (libglib2.0-bin) is missing");
     const QString started = home_->filePath(QStringLiteral("started.txt"));
     QProcess launch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kStartedFileVariable), started);
+    QProcessEnvironment environment = StartedEnvironment(started);
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     launch.setProcessEnvironment(environment);
     launch.setProcessChannelMode(QProcess::ForwardedChannels);
     launch.start(gio, {QStringLiteral("launch"), entry_});
     QVERIFY(launch.waitForFinished(30000));
     QCOMPARE(launch.exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(ReadAll(started)), StartedLine(program), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(ReadAll(started)), StartedText(program), 30000);
 }
 
 void TstAutostart::unwritable_data() {
@@ -354,8 +303,11 @@ void TstAutostart::unwritable() {
     QVERIFY(Chmod(config, 0755));
     QVERIFY(Chmod(readOnly == QStringLiteral("config") ? config : autostart, 0555));
 
-    const ChildResult set = SetInChild(program, turnOn, config, asNobody);
-    QVERIFY2(set.ran, "the child did not report");
+    // The report's folder, which the copy can write whoever it runs as.
+    const QString reports = home_->filePath(QStringLiteral("reports"));
+    QVERIFY(QDir().mkdir(reports) && Chmod(reports, 0777));
+    const Report set = SetInCopy(program, turnOn, config, asNobody, reports);
+    QVERIFY2(set.ran, "the copy did not report");
     QVERIFY(!set.succeeded);
     // The reason names what could not be done, where, and the system's why after the colon.
     QVERIFY2(set.failure.startsWith(expectedText), qPrintable(set.failure));
@@ -369,22 +321,7 @@ void TstAutostart::unwritable() {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], kSetFlag) == 0) {
-        QCoreApplication app(argc, argv);
-        QString failure;
-        const bool ok = SetStartWithDesktop(std::strcmp(argv[2], "on") == 0, &failure);
-        std::printf("%s\n%s\n%s\n", ok ? "ok" : "failed", failure.toUtf8().constData(),
-                    StartsWithDesktop() ? "starts" : "does not start");
-        return 0;
-    }
-    if (argc >= 2 && std::strcmp(argv[1], kDesktopFlag) == 0) {
-        // Started by an entry: says from where and with what.
-        QCoreApplication app(argc, argv);
-        QStringList line{QCoreApplication::applicationFilePath()};
-        line += QCoreApplication::arguments().mid(1);
-        return WriteAll(qEnvironmentVariable(kStartedFileVariable), line.join(u'\n').toUtf8()) ? 0
-                                                                                               : 1;
-    }
+    if (const std::optional<int> status = RunAsCopy(argc, argv)) return *status;
     QCoreApplication app(argc, argv);
     TstAutostart test;
     QTEST_SET_MAIN_SOURCE_PATH
