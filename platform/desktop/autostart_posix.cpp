@@ -63,8 +63,8 @@ QByteArray EntryText(const QString& program) {
         QStringLiteral("Type=Application"),
         QStringLiteral("Name=Driftmere on the Desktop"),
         QStringLiteral("Name[zh_CN]=Driftmere 桌面飘雪"),
-        QStringLiteral("Comment=Snow falling over your desktop and settling on your windows"),
-        QStringLiteral("Comment[zh_CN]=雪花飘落在您的桌面上，堆积在窗口的顶边"),
+        QStringLiteral("Comment=Let snow fall over your desktop and settle on your windows"),
+        QStringLiteral("Comment[zh_CN]=让雪花飘落在您的桌面上，堆积在窗口的顶边"),
         QStringLiteral("Icon=example.driftmere.Driftmere"),
         // Passed over when the program is gone (an uninstalled package, a moved folder).
         QStringLiteral("TryExec=") + EscapeString(program),
