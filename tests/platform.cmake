@@ -7,6 +7,9 @@ driftmere_add_qtest(tst_picture_registry tst_picture_registry.cpp)
 # desktop-file-validate and started with GLib's launcher (gio).
 driftmere_add_qtest(tst_autostart tst_autostart.cpp support/autostart_checks.h)
 target_include_directories(tst_autostart PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# The entry goes by the name of the menu entry it starts, as the package ships it.
+target_compile_definitions(tst_autostart PRIVATE
+    DRIFTMERE_LAYER_ENTRY_ID="${DRIFTMERE_LAYER_ENTRY_ID}")
 
 # Showing pictures on X11 needs a real X server: a private Xvfb.
 add_executable(tst_x11_presentation tst_x11_presentation.cpp support/direct_path_checks.h)

@@ -139,8 +139,6 @@ check "the entry of the snow over the desktop is the shipped one" \
 check "it starts driftmere --desktop" grep -qx "Exec=driftmere --desktop" "$layer_desktop"
 check "it shows the program's icon" grep -qx "Icon=$app_id" "$layer_desktop"
 check "it has a Chinese name" grep -qx "Name\[zh_CN\]=Driftmere 桌面飘雪" "$layer_desktop"
-check "the program's autostart entry goes by that entry's name" \
-    grep -qaF "$layer_id" "$lib/driftmere"
 check "the metainfo launches the desktop entry" \
     grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 check "the program names its desktop entry to the desktop" \

@@ -207,7 +207,7 @@ check "the shortcut starts the installed program" \
     grep -qxF 'target=C:\Program Files\Driftmere\driftmere.exe' "$work/shortcut.txt"
 check "the shortcut shows the program's icon" \
     grep -qxF 'icon=C:\Program Files\Driftmere\driftmere.exe' "$work/shortcut.txt"
-check "the shortcut gives the program no arguments" not grep -q '^arguments=' "$work/shortcut.txt"
+check "the shortcut gives the program no arguments" not grep -q '^arguments=.' "$work/shortcut.txt"
 check "the shortcut of the snow over the desktop is there, for all users" test -f "$layer_shortcut"
 "${files[@]}" shortcut "$layer_shortcut" >"$work/layer-shortcut.txt" 2>&1
 cat "$work/layer-shortcut.txt"

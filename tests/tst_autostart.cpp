@@ -25,7 +25,8 @@ using namespace autostart_checks;
 
 namespace {
 constexpr char kNobody[] = "65534";
-const QString kEntryName = QStringLiteral("example.driftmere.Driftmere.Desktop.desktop");
+// The name of the menu entry of the snow over the desktop, which the autostart entry takes.
+const QString kEntryName = QStringLiteral(DRIFTMERE_LAYER_ENTRY_ID ".desktop");
 
 bool Chmod(const QString& path, mode_t mode) {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
