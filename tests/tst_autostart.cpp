@@ -137,6 +137,8 @@ class TstAutostart : public QObject {
     void switching();
     void reading_data();
     void reading();
+    void defaultFolder_data();
+    void defaultFolder();
     void programPath_data();
     void programPath();
     void unwritable_data();
@@ -210,6 +212,33 @@ void TstAutostart::reading() {
     QVERIFY2(SetStartWithDesktop(true, &failure), qPrintable(failure));
     QVERIFY(StartsWithDesktop());
     QVERIFY(!ReadAll(entry_).contains("Hidden=true"));
+}
+
+void TstAutostart::defaultFolder_data() {
+    QTest::addColumn<QByteArray>("configHome");
+    QTest::newRow("XDG_CONFIG_HOME unset") << QByteArray();
+    QTest::newRow("XDG_CONFIG_HOME empty") << QByteArray("");
+    QTest::newRow("XDG_CONFIG_HOME relative") << QByteArray("relative/config");
+}
+
+// Without an absolute XDG_CONFIG_HOME the entry lies in ~/.config/autostart.
+void TstAutostart::defaultFolder() {
+    QFETCH(QByteArray, configHome);
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home_->path()));
+    if (configHome.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", configHome);
+    }
+    QString failure;
+    const bool set = SetStartWithDesktop(true, &failure);
+    const bool starts = StartsWithDesktop();
+    qputenv("HOME", home);
+    QVERIFY2(set, qPrintable(failure));
+    QVERIFY(starts);
+    QVERIFY(QFileInfo::exists(home_->filePath(QStringLiteral(".config/autostart/")) + kEntryName));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("relative")));
 }
 
 void TstAutostart::programPath_data() {
