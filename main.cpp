@@ -6,6 +6,7 @@
 
 #include "layer/layer_show.h"
 #include "platform/desktop/app_runtime.h"
+#include "platform/desktop/autostart.h"
 #include "platform/desktop/large_blocks.h"
 #include "platform/desktop/message_box.h"
 #include "platform/desktop/quit_request.h"
@@ -69,7 +70,7 @@ int RunLayer(QApplication& app) {
     QObject::connect(&layer, &LayerShow::Ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     EndOnRequest([&layer] { layer.Quit(); });
-    layer.Start();
+    layer.Start({StartsWithDesktop, SetStartWithDesktop});
     if (const QString why = layer.CannotShow(); !why.isEmpty()) {
         layer.Quit();
         SayOnStandardError(why);
@@ -104,7 +105,10 @@ int main(int argc, char* argv[]) {
     // The name of the user's own folder (~/.local/share/driftmere, %APPDATA%\driftmere), whatever
     // the program file is called.
     QCoreApplication::setApplicationName(QStringLiteral("driftmere"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.driftmere.Driftmere"));
+    // The desktop entry of the show, or of the layer over the desktop.
+    QGuiApplication::setDesktopFileName(overDesktop
+                                            ? QStringLiteral("example.driftmere.Driftmere.Desktop")
+                                            : QStringLiteral("example.driftmere.Driftmere"));
     // Only one copy runs, of either kind: a second start ends at once and touches nothing.
     if (PrevInstance()) {
         if (overDesktop) {

@@ -2,15 +2,19 @@
 # the screensaver and their default files go into lib/driftmere, with a relative link
 # bin/driftmere to the program and one where Debian's xscreensaver looks for its hacks
 # (libexec/xscreensaver) to the screensaver, whose settings file goes with xscreensaver's own; the
-# desktop entry, the icon theme's icons, the AppStream metainfo, the copyright file and the manual
-# page go under share/. Every rule here belongs to the install component "system" and is left out
-# of a plain `cmake --install`, so the portable program folder that one lays out stays as it is.
+# two desktop entries (the show, and the snow over the desktop), the icon theme's icons, the
+# AppStream metainfo, the copyright file and the manual page go under share/. Every rule here
+# belongs to the install component "system" and is left out of a plain `cmake --install`, so the
+# portable program folder that one lays out stays as it is.
 # scripts/package stages the package with
 #   DESTDIR=STAGE cmake --install BUILD --prefix /usr --component system
 
 # The program's application id: the name of its desktop entry, its AppStream metainfo and its
 # icon in the desktop's icon theme.
 set(DRIFTMERE_APP_ID example.driftmere.Driftmere)
+# The menu entry of the snow over the user's own desktop (driftmere --desktop); the autostart
+# entry that starts it at log-in goes by the same name.
+set(DRIFTMERE_LAYER_ENTRY_ID ${DRIFTMERE_APP_ID}.Desktop)
 
 set(DRIFTMERE_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../data)
 cmake_path(NORMAL_PATH DRIFTMERE_DATA_DIR)
@@ -34,6 +38,7 @@ install(CODE [[
 install(FILES ${DRIFTMERE_DATA_DIR}/driftmere-saver.xml
         DESTINATION share/xscreensaver/config ${driftmere_system})
 install(FILES ${DRIFTMERE_DATA_DIR}/${DRIFTMERE_APP_ID}.desktop
+              ${DRIFTMERE_DATA_DIR}/${DRIFTMERE_LAYER_ENTRY_ID}.desktop
         DESTINATION share/applications ${driftmere_system})
 install(FILES ${DRIFTMERE_DATA_DIR}/${DRIFTMERE_APP_ID}.metainfo.xml
         DESTINATION share/metainfo ${driftmere_system})

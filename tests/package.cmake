@@ -6,5 +6,6 @@ add_test(NAME package
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 1024x768
                  ${CMAKE_CURRENT_SOURCE_DIR}/test_package.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/package-build ${DRIFTMERE_DEFAULT_CONFIG}
-                 ${DRIFTMERE_DEFAULT_PICTURE} ${DRIFTMERE_APP_ID})
+                 ${DRIFTMERE_DEFAULT_PICTURE} ${DRIFTMERE_APP_ID}
+                 ${DRIFTMERE_LAYER_ENTRY_ID})
 set_tests_properties(package PROPERTIES TIMEOUT 1800 PROCESSORS 2)

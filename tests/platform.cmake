@@ -3,6 +3,13 @@ driftmere_add_qtest(tst_files_folder tst_files_folder.cpp)
 driftmere_add_qtest(tst_scene_scale tst_scene_scale.cpp)
 driftmere_add_qtest(tst_cover tst_cover.cpp)
 driftmere_add_qtest(tst_picture_registry tst_picture_registry.cpp)
+# Starting the layer over the desktop at log-in: the XDG autostart entry, checked with
+# desktop-file-validate and started with GLib's launcher (gio).
+driftmere_add_qtest(tst_autostart tst_autostart.cpp support/autostart_checks.h)
+target_include_directories(tst_autostart PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# The entry goes by the name of the menu entry it starts, as the package ships it.
+target_compile_definitions(tst_autostart PRIVATE
+    DRIFTMERE_LAYER_ENTRY_ID="${DRIFTMERE_LAYER_ENTRY_ID}")
 
 # Showing pictures on X11 needs a real X server: a private Xvfb.
 add_executable(tst_x11_presentation tst_x11_presentation.cpp support/direct_path_checks.h)

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Package check: scripts/package builds driftmere_<version>_<arch>.deb into a temporary folder.
 # The package is unpacked into a temporary root (never installed into the machine); its desktop
-# entry, metainfo and the whole package pass desktop-file-validate, appstreamcli and lintian; its
-# layout is the system layout; and the unpacked /usr/bin/driftmere runs as the unprivileged user
-# nobody on the X server in $DISPLAY (tests/support/with_xvfb.sh starts one): it draws the
-# packaged greeting, keeps the user's files in ~/.local/share/driftmere (settings, snapshots, an
-# own ground picture) and leaves the program folder as packaged. The screensaver lies beside the
+# entries (the show's, and that of the snow over the desktop, driftmere --desktop), its metainfo
+# and the whole package pass desktop-file-validate, appstreamcli and lintian; its layout is the
+# system layout; and the unpacked /usr/bin/driftmere runs as the unprivileged user nobody on the
+# X server in $DISPLAY (tests/support/with_xvfb.sh starts one): it draws the packaged greeting,
+# keeps the user's files in ~/.local/share/driftmere (settings, snapshots, an own ground picture)
+# and leaves the program folder as packaged. The screensaver lies beside the
 # program, with a link where xscreensaver looks for hacks and its settings file among
 # xscreensaver's; unpacked and run as nobody through that link, it draws the user's greeting and
 # ends on SIGTERM.
 # Usage: test_package.sh SOURCE_DIR PACKAGE_BUILD_DIR DEFAULT_CONFIG DEFAULT_PICTURE APP_ID
+#            LAYER_ENTRY_ID
 set -u
 source=$1
 build=$2
 default_config=$3
 default_picture=$4
 app_id=$5
+layer_id=$6
 pixels=(python3 "$source/tests/support/pixels.py")
 
 # shellcheck source=tests/support/checks.sh
@@ -62,10 +65,15 @@ check "md5sums lists every file" \
     test "$(wc -l <"$work/DEBIAN/md5sums")" -eq "$(find "$root" -type f | wc -l)"
 check "md5sums matches the files" verify_md5sums
 
+# The names of the files below $1, sorted, on one line.
+listing() { find "$1" -mindepth 1 -printf '%P\n' | LC_ALL=C sort | xargs; }
+
 # ---- The checkers ------------------------------------------------------------------------------
 desktop="$root/usr/share/applications/$app_id.desktop"
+layer_desktop="$root/usr/share/applications/$layer_id.desktop"
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 check "desktop-file-validate finds nothing, not even a hint" silent desktop-file-validate "$desktop"
+check "nor in the entry of the snow over the desktop" silent desktop-file-validate "$layer_desktop"
 appstream_clean() {
     local said status
     said=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)
@@ -124,6 +132,13 @@ check "the desktop entry is the shipped one" cmp -s "$desktop" "$source/data/$ap
 check "the metainfo is the shipped one" cmp -s "$metainfo" "$source/data/$app_id.metainfo.xml"
 check "the desktop entry starts driftmere" grep -qx "Exec=driftmere" "$desktop"
 check "the desktop entry shows the icon" grep -qx "Icon=$app_id" "$desktop"
+check "the applications hold the two entries only" \
+    test "$(listing "$root/usr/share/applications")" = "$layer_id.desktop $app_id.desktop"
+check "the entry of the snow over the desktop is the shipped one" \
+    cmp -s "$layer_desktop" "$source/data/$layer_id.desktop"
+check "it starts driftmere --desktop" grep -qx "Exec=driftmere --desktop" "$layer_desktop"
+check "it shows the program's icon" grep -qx "Icon=$app_id" "$layer_desktop"
+check "it has a Chinese name" grep -qx "Name\[zh_CN\]=Driftmere 桌面飘雪" "$layer_desktop"
 check "the metainfo launches the desktop entry" \
     grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 check "the program names its desktop entry to the desktop" \

@@ -7,15 +7,17 @@
 # driftmere.scr beside it, which carries its own version and the name Windows lists it under. Then, in
 # the fresh Wine prefix of tests/support/with_wine.sh, which runs this script (and Wine as the
 # unprivileged user nobody when run as root), on its X server:
-#   - a silent install (/S) lays out Program Files\Driftmere, the Start-menu shortcut with the
-#     icon and the uninstall entry with all its values, and the screensaver in the 64-bit system
-#     folder; the uninstaller it writes is signed;
+#   - a silent install (/S) lays out Program Files\Driftmere, the Start-menu shortcuts with the
+#     icon (the show, and the snow over the desktop with --desktop) and the uninstall entry with
+#     all its values, and the screensaver in the 64-bit system folder; the uninstaller it writes
+#     is signed;
 #   - the installed program, run as Wine's user with its folder really unwritable, keeps the
 #     user's files in %APPDATA%\driftmere: the default files are copied there, and "切换画面"
 #     writes picdefault there, not into the program folder;
 #   - installing again over it keeps that folder as it is;
-#   - the registered quiet uninstall removes the program, the screensaver, the shortcut and the
-#     entry, and keeps that folder.
+#   - the registered quiet uninstall removes the program, the screensaver, the shortcuts, the
+#     entry and the user's start at log-in of this copy (another copy's stays), and keeps that
+#     folder.
 # Usage: with_wine.sh 1024x768 test_windows_installer.sh SOURCE_DIR WINDOWS_BUILD_DIR
 set -u
 if [ -z "${DRIFTMERE_WINE:-}" ]; then
@@ -171,6 +173,7 @@ chmod 644 "$work/setup.exe"
 drive="$DRIFTMERE_WINE_PREFIX/drive_c"
 installed="$drive/Program Files/Driftmere"
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Driftmere.lnk"
+layer_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Driftmere 桌面飘雪.lnk"
 # Where Windows lists screensavers: the 64-bit system folder (System32), not the 32-bit one.
 system_scr="$drive/windows/system32/driftmere.scr"
 appdata="$DRIFTMERE_WINE_APPDATA/driftmere"
@@ -204,6 +207,15 @@ check "the shortcut starts the installed program" \
     grep -qxF 'target=C:\Program Files\Driftmere\driftmere.exe' "$work/shortcut.txt"
 check "the shortcut shows the program's icon" \
     grep -qxF 'icon=C:\Program Files\Driftmere\driftmere.exe' "$work/shortcut.txt"
+check "the shortcut gives the program no arguments" not grep -q '^arguments=.' "$work/shortcut.txt"
+check "the shortcut of the snow over the desktop is there, for all users" test -f "$layer_shortcut"
+"${files[@]}" shortcut "$layer_shortcut" >"$work/layer-shortcut.txt" 2>&1
+cat "$work/layer-shortcut.txt"
+check "it starts the installed program" \
+    grep -qxF 'target=C:\Program Files\Driftmere\driftmere.exe' "$work/layer-shortcut.txt"
+check "with --desktop alone" grep -qxF 'arguments=--desktop' "$work/layer-shortcut.txt"
+check "it shows the program's icon" \
+    grep -qxF 'icon=C:\Program Files\Driftmere\driftmere.exe' "$work/layer-shortcut.txt"
 entry >"$work/entry.txt"
 cat "$work/entry.txt"
 check "the uninstall entry is in the registry" test -s "$work/entry.txt"
@@ -270,7 +282,7 @@ check "and leaves the program installed" test "$(listing "$installed")" = "$prog
 check "and the screensaver" test -f "$system_scr"
 registered() { entry >/dev/null; }
 check "and registered" registered
-check "and in the Start menu" test -f "$shortcut"
+check "and in the Start menu" test -f "$shortcut" -a -f "$layer_shortcut"
 if [ "$(id -u)" -eq 0 ]; then
     chown -R "$DRIFTMERE_WINE_UID:65534" "$installed"
 else
@@ -300,12 +312,32 @@ check "installing again leaves one copy of the program" \
     test "$(listing "$installed")" = "$program_files"
 
 # ---- The registered quiet uninstall ------------------------------------------------------------
+# Wine's user has the installed copy start at log-in, as the program writes it.
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+installed_command='"C:\Program Files\Driftmere\driftmere.exe" --desktop'
+set_run() { wine_run reg add "$run_key" /v Driftmere /t REG_SZ /d "$1" /f >/dev/null 2>&1; }
+run_value() {
+    wine_run reg query "$run_key" /v Driftmere 2>/dev/null | tr -d '\r' |
+        sed -n -E 's/^ +Driftmere +REG_SZ +(.*)$/\1/p'
+}
+check "the Run key can hold the installed copy's command" set_run "$installed_command"
+check "and reads it back" test "$(run_value)" = "$installed_command"
 check "the quiet uninstall runs and finishes" quiet_uninstall
 check "it removes the program folder" test ! -e "$installed"
 check "it removes the screensaver" test ! -e "$system_scr"
 check "it removes the Start-menu shortcut" test ! -e "$shortcut"
+check "and that of the snow over the desktop" test ! -e "$layer_shortcut"
+check "it removes the installed copy's start at log-in" test -z "$(run_value)"
 check "it removes the uninstall entry" not entry
 check "it keeps %APPDATA%\\driftmere as it was" user_files_kept
+
+# ---- Another copy's start at log-in ------------------------------------------------------------
+# A portable copy elsewhere that starts at log-in keeps doing so when the installed copy goes.
+portable_command='"C:\users\Public\Driftmere\driftmere.exe" --desktop'
+check "installing once more succeeds" install
+check "the Run key can hold a portable copy's command" set_run "$portable_command"
+check "the quiet uninstall runs and finishes once more" quiet_uninstall
+check "it keeps the portable copy's start at log-in" test "$(run_value)" = "$portable_command"
 
 if [ "$failures" -ne 0 ]; then
     echo "---- scripts/package-windows:"

@@ -16,6 +16,7 @@
 
 #include "platform/desktop/app_runtime.h"
 #include "support/runnable_copy.h"
+#include "tst_ini_files.h"
 
 namespace {
 constexpr char kChooseFlag[] = "--choose";
@@ -23,17 +24,6 @@ constexpr char kNobody[] = "65534";
 const QByteArray kShippedConfig = "[information]\r\ntext1=shipped\r\n";
 const QByteArray kShippedPicture = "BM shipped picture";
 const QByteArray kEditedConfig = "[information]\r\ntext1=edited by the user\r\n";
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
 
 // Open to everyone: the folders a child running as another user must reach and write.
 bool OpenToAll(const QString& path) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Whole-file reads and writes for the INI tests.
+// Whole-file reads and writes for the tests: their fixtures and what they check.
 
 #include <QByteArray>
 #include <QFile>

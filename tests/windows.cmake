@@ -10,7 +10,7 @@
 # after it; each unit test then runs under Wine (tests/support/with_wine.sh), and
 # tst_windows_program drives the real driftmere.exe under Wine on a private X server.
 set(driftmere_windows_unit_tests tst_private_profile tst_cini_file tst_ini_config_keys
-    tst_picture_loader tst_snowfall tst_gdi_presentation tst_saver_args)
+    tst_picture_loader tst_snowfall tst_gdi_presentation tst_saver_args tst_run_key)
 
 if(WIN32)
     foreach(name IN LISTS driftmere_windows_unit_tests)

@@ -38,6 +38,11 @@ RequestExecutionLevel admin
 !define PUBLISHER "The Driftmere developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Driftmere"
 !define SHORTCUT "$SMPROGRAMS\Driftmere.lnk"
+; The snow over the user's own desktop: the same program with --desktop.
+!define LAYER_SHORTCUT "$SMPROGRAMS\Driftmere 桌面飘雪.lnk"
+; Where the program has Windows start the snow over the desktop at log-in, for the user who
+; turned it on: a value named Driftmere.
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define SCREENSAVER "$SYSDIR\driftmere.scr"
 
 !include "MUI2.nsh"
@@ -143,6 +148,7 @@ Section "${PRODUCT}"
   SetOutPath "$INSTDIR"
 
   CreateShortcut "${SHORTCUT}" "$INSTDIR\driftmere.exe" "" "$INSTDIR\driftmere.exe" 0
+  CreateShortcut "${LAYER_SHORTCUT}" "$INSTDIR\driftmere.exe" "--desktop" "$INSTDIR\driftmere.exe" 0
 
   ; "Apps & features".
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -179,5 +185,12 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
+  Delete "${LAYER_SHORTCUT}"
+  ; Starting at log-in, where the user who uninstalls turned it on for this copy: it would start
+  ; a program that is gone. A value that another copy wrote (a portable one, say) stays.
+  ReadRegStr $0 HKCU "${RUN_KEY}" "Driftmere"
+  ${If} $0 == '"$INSTDIR\driftmere.exe" --desktop'
+    DeleteRegValue HKCU "${RUN_KEY}" "Driftmere"
+  ${EndIf}
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
