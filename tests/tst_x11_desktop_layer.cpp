@@ -52,6 +52,7 @@ class TstX11DesktopLayer : public QObject {
     void compositorGoneShowsTheDesktop();
     void secondStartEndsAtOnce();
     void quitEndsTheLayer();
+    void quitEndsTheShowToo();
     void cleanupTestCase();
 
   private:
@@ -109,6 +110,11 @@ void TstX11DesktopLayer::showsTheDesktopThrough() {
              qPrintable(QString::number(Share(s, sky, kWallpaper))));
     QVERIFY2(Share(s, inside, kRed) > 0.97, qPrintable(QString::number(Share(s, inside, kRed))));
     QCOMPARE(ProgramUnderTest::CountColor(s, kScreen, 0x000000), 0);
+    // The window beneath keeps the keyboard.
+    QProcess active;
+    active.start("xdotool", {"getactivewindow"});
+    QVERIFY(active.waitForFinished(5000));
+    QCOMPARE(active.readAllStandardOutput().trimmed().toULongLong(), quint64(window_->winId()));
 }
 
 void TstX11DesktopLayer::snowSettlesOnTheBottomAndTheWindowTop() {
@@ -198,6 +204,8 @@ void TstX11DesktopLayer::secondStartEndsAtOnce() {
     QString errors;
     QCOMPARE(program_->RunAgain({"--desktop"}, 10000, &errors), 1);
     QVERIFY2(errors.contains(QStringLiteral("已经有一个飘雪在运行")), qPrintable(errors));
+    // Nor does the show start beside it.
+    QCOMPARE(program_->RunAgain({}, 10000), 0);
     QCOMPARE(program_->Process().state(), QProcess::Running);
 }
 
@@ -211,6 +219,15 @@ void TstX11DesktopLayer::quitEndsTheLayer() {
     QString errors;
     QCOMPARE(program_->RunAgain({"--quit"}, 10000, &errors), 1);
     QVERIFY(!errors.isEmpty());
+}
+
+void TstX11DesktopLayer::quitEndsTheShowToo() {
+    ProgramUnderTest show;
+    QVERIFY(show.Start());
+    QCOMPARE(show.RunAgain({"--quit"}, 10000), 0);
+    QVERIFY(show.WaitForExit(5000));
+    QCOMPARE(show.Process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(show.Process().exitCode(), 0);
 }
 
 void TstX11DesktopLayer::cleanupTestCase() {
