@@ -30,9 +30,8 @@ LayerTray::LayerTray(LayerShow& layer, StartList startList)
     icon_.setIcon(assets::ProgramIcon());
     icon_.setToolTip(QStringLiteral("Driftmere 桌面飘雪"));
     icon_.setContextMenu(&menu_);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        icon_.show();
-    }
+    // Shown once a tray is there, should the desktop start one later.
+    icon_.show();
 }
 
 QAction* LayerTray::Action(const QString& text) const {

@@ -10,7 +10,7 @@ class QAction;
 
 // The layer's icon in the desktop's tray, with its menu: the ground picture on or off,
 // "切换画面", "清除屏幕", "参数设置", starting with the desktop, and "退出". The menu is made
-// whether or not the desktop has a tray; the icon shows only where it has one.
+// whether or not the desktop has a tray; the icon shows where it has one.
 class LayerTray : public QObject {
     Q_OBJECT
   public:
@@ -25,7 +25,6 @@ class LayerTray : public QObject {
     QMenu& Menu() { return menu_; }
     // The menu's entries, by their text.
     QAction* Action(const QString& text) const;
-    bool IconShown() const { return icon_.isVisible(); }
 
     static inline const QString kGround = QStringLiteral("显示地面画面");
     static inline const QString kSwitch = QStringLiteral("切换画面");

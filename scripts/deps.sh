@@ -41,7 +41,7 @@ DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desk
 # and a VNC server for its input; setpriv (util-linux) to run programs as another user than root;
 # Python's FUSE binding, for a file system that fails writes as a failing drive does; xscreensaver,
 # the client the screensaver hack is tested under; picom, a compositing manager started and ended
-# under the layer over the desktop; GLib's gio, which starts the autostart entry as a desktop
+# under the layer over the desktop; trayer, a tray for its icon; GLib's gio, which starts the autostart entry as a desktop
 # does; pkg-config (pkgconf), for Qt's compiler flags when
 # scripts/measure_desktops.sh compiles the tests' RFB client outside a build; ccache, so that a
 # run from a fresh clone compiles again only what changed since the last run
@@ -49,7 +49,7 @@ DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desk
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
     libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps openbox
     python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver picom libglib2.0-bin
-    pkgconf ccache)
+    trayer pkgconf ccache)
 
 # What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
 # tools that build Qt from Debian's source package, the installer maker, Python for the

@@ -29,3 +29,8 @@ target_link_libraries(tst_x11_desktop_layer PRIVATE driftmere_overlay Qt6::Widge
 driftmere_add_program_test(tst_x11_desktop_layer_soak SIZE 800x600 WINDOW_MANAGER openbox
     SOURCES tst_x11_desktop_layer_soak.cpp support/x11_desktop.h)
 target_link_libraries(tst_x11_desktop_layer_soak PRIVATE driftmere_overlay Qt6::Widgets)
+
+# The layer's tray icon and menu on a real tray (trayer), under openbox and picom.
+driftmere_add_program_test(tst_x11_desktop_layer_tray SIZE 800x600 WINDOW_MANAGER openbox
+    SOURCES tst_x11_desktop_layer_tray.cpp support/x11_desktop.h)
+target_link_libraries(tst_x11_desktop_layer_tray PRIVATE driftmere_overlay Qt6::Widgets)
