@@ -74,8 +74,12 @@ bool CopyRows(QPainter& painter, const QImage& source, const QRegion& region,
 }
 }  // namespace
 
-Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover, int intervalMs)
-    : surface_(surface), window_(window), path_(ChoosePresentPath(surface, window, cover, *this)) {
+Presenter::Presenter(Surface& surface, QWidget& window, QWidget* cover, int intervalMs,
+                     const PathMaker& makePath)
+    : surface_(surface),
+      window_(window),
+      path_(makePath ? makePath(surface, window, cover, *this)
+                     : ChoosePresentPath(surface, window, cover, *this)) {
     ReportPath();
     clock_.start();
     timer_.setSingleShot(true);

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "platform/display/present_path.h"
@@ -20,7 +21,11 @@ class Presenter final : private PresentPath::Host {
     // cover: a child of the window that lies over the surface for good (the menu bar); what it
     // covers is never shown again from the surface. intervalMs: the least time between two
     // presents, when longer than the display's refresh interval (0: that interval).
-    Presenter(Surface& surface, QWidget& window, QWidget* cover = nullptr, int intervalMs = 0);
+    // makePath: the way to the screen, where it is not the platform's own (ChoosePresentPath).
+    using PathMaker = std::function<std::unique_ptr<PresentPath>(
+        Surface&, QWidget& window, QWidget* cover, PresentPath::Host&)>;
+    Presenter(Surface& surface, QWidget& window, QWidget* cover = nullptr, int intervalMs = 0,
+              const PathMaker& makePath = {});
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;

@@ -24,7 +24,9 @@ SceneWindow::SceneWindow(const Options& options, GroundPictures& grounds, Random
       fullScreen_(options.fullScreen),
       overDesktop_(options.overDesktop),
       groundShown_(options.ground),
-      presentIntervalMs_(options.presentIntervalMs) {
+      presentIntervalMs_(options.presentIntervalMs),
+      presentPath_(options.presentPath),
+      ownSurface_(options.ownSurface) {
     setObjectName(QStringLiteral("sceneWindow"));
     setWindowTitle(QStringLiteral("Snow"));
     setWindowIcon(assets::ProgramIcon());
@@ -87,7 +89,9 @@ void SceneWindow::StartLike(int32_t groundIndex, bool greeting) {
 }
 
 void SceneWindow::ShowAndPaintGround() {
-    show();
+    if (!ownSurface_) {
+        show();
+    }
     PaintGround();
 }
 
@@ -179,6 +183,10 @@ void SceneWindow::SetPaused(bool paused) {
         return;
     }
     paused_ = paused;
+    if (ownSurface_) {
+        presenter_->Request();
+        return;
+    }
     if (paused_) {
         hide();
         return;
@@ -193,7 +201,8 @@ void SceneWindow::SetPaused(bool paused) {
 
 void SceneWindow::MakePresenter() {
     presenter_.reset();
-    presenter_ = std::make_unique<Presenter>(surface_, *this, cover_, presentIntervalMs_);
+    presenter_ =
+        std::make_unique<Presenter>(surface_, *this, cover_, presentIntervalMs_, presentPath_);
 }
 
 void SceneWindow::SizeSurface() {

@@ -8,9 +8,9 @@
 #include "platform/surface/surface.h"
 #include "scene/scene_port.h"
 #include "scene/snow_scene.h"
+#include "ui/scene_window/presenter.h"
 
 class GroundPictures;
-class Presenter;
 class QScreen;
 class QWindow;
 class RandomSource;
@@ -47,6 +47,11 @@ class SceneWindow : public QWidget, public ScenePort {
         bool ground = true;
         // The least time between two presents; 0: the display's refresh interval.
         int presentIntervalMs = 0;
+        // The way to the screen, where it is not the platform's own.
+        Presenter::PathMaker presentPath;
+        // The scene reaches the screen through a surface of that way's own (a Wayland layer
+        // surface), not through this window, which is then never shown.
+        bool ownSurface = false;
     };
 
     // The ground picture that invites the user to draw with the mouse.
@@ -151,6 +156,8 @@ class SceneWindow : public QWidget, public ScenePort {
     bool groundShown_;
     bool paused_ = false;
     int presentIntervalMs_;
+    Presenter::PathMaker presentPath_;
+    bool ownSurface_;
     // Stands in for the ground picture while it is not shown: an empty box paints nothing.
     PictureBox noGround_;
     QWidget* cover_ = nullptr;
