@@ -258,7 +258,8 @@ void TstWayland::saveWritesThePictureOfTheWindow() {
              QFileInfo(saved).canonicalFilePath());
 
     // The picture of the window: the output's size, and what the compositor shows, outside the
-    // message box and the clock.
+    // message box, the clock and the pointer (which the compositor may draw over the label it
+    // clicked, and which no picture of the window holds).
     QImage picture;
     QVERIFY(picture.load(saved, "BMP"));
     picture = picture.convertToFormat(QImage::Format_RGB32);
@@ -272,6 +273,7 @@ void TstWayland::saveWritesThePictureOfTheWindow() {
         QPainter painter(image);
         painter.fillRect(hidden, Qt::black);
         painter.fillRect(kTimeLabel, Qt::black);
+        painter.fillRect(QRect(kSave - QPoint(4, 4), QSize(32, 32)), Qt::black);
     }
     for (const QRect& area : {kStillPartOfBar, greeting.adjusted(-4, -4, 4, 4), kGround}) {
         const int differences = ProgramUnderTest::Differences(screen, mine, area);
