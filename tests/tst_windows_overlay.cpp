@@ -117,6 +117,7 @@ class TstWindowsOverlay : public QObject {
     void followsMovesRaisingMinimisingAndHiding();
     void fullScreenWindowTakesItsScreen();
     void layerShowsWhatIsBeneathAndLetsClicksThrough();
+    void eachMonitorHasItsTops();
 };
 
 void TstWindowsOverlay::initTestCase() {
@@ -126,10 +127,14 @@ void TstWindowsOverlay::initTestCase() {
     qInfo("DWM: %s, %s", watch.active() ? "answers" : "does not answer",
           watch.running() ? "composes" : "does not compose");
     // Nothing of the desktop's own (its hidden windows, the task bar where there is none) makes
-    // a top.
+    // a top on any monitor.
     DesktopWindows desktop;
     QVERIFY(desktop.active());
-    QCOMPARE(desktop.tops(), (Tops{{Screen(), false, {}}}));
+    Tops empty;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        empty.push_back({screen->geometry(), false, {}});
+    }
+    QCOMPARE(desktop.tops(), empty);
 }
 
 void TstWindowsOverlay::followsMovesRaisingMinimisingAndHiding() {
@@ -264,6 +269,37 @@ void TstWindowsOverlay::layerShowsWhatIsBeneathAndLetsClicksThrough() {
     }
     QVERIFY(view.presses.empty());
     QVERIFY(layer.presses.empty());
+}
+
+// On two monitors side by side (Xinerama's heads under Wine): a window across both has a top on
+// each, and a full-screen window takes its own monitor only.
+void TstWindowsOverlay::eachMonitorHasItsTops() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() != 2) {
+        QSKIP("for two monitors");
+    }
+    const QRect left = screens[0]->geometry();
+    const QRect right = screens[1]->geometry();
+    QCOMPARE(right.left(), left.left() + left.width());
+    DesktopWindows desktop;
+    Window onLeft({100, 100, 200, 100});
+    Window across({left.width() - 100, 300, 200, 50});
+    Window onRight({right.left() + 100, 100, 200, 100});
+    for (Window* window : {&onLeft, &across, &onRight}) {
+        QVERIFY(Shows(*window));
+    }
+    const auto normal = [&] {
+        return Tops{{left, false, {Top(onLeft), Clip(Top(across), left)}},
+                    {right, false, {Clip(Top(across), right), Top(onRight)}}};
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.tops(), normal(), kSettleMs);
+
+    onRight.showFullScreen();
+    const Tops fullOnRight{{left, false, {Top(onLeft), Clip(Top(across), left)}},
+                           {right, true, {}}};
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.tops(), fullOnRight, kPromptMs);
+    onRight.showNormal();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.tops(), normal(), kPromptMs);
 }
 
 QTEST_MAIN(TstWindowsOverlay)

@@ -79,7 +79,13 @@ add_test(NAME tst_windows_overlay
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 800x600
                  ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_unit_test.sh ${PROJECT_SOURCE_DIR}
                  ${DRIFTMERE_WINDOWS_BUILD}/tests/tst_windows_overlay.exe)
-set_tests_properties(tst_windows_overlay PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 120)
+# Wine 8 takes RandR's monitors of one output for one monitor, Xinerama's heads for several.
+add_test(NAME tst_windows_overlay_two_monitors
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh --xinerama 640x480,640x480
+                 ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_unit_test.sh ${PROJECT_SOURCE_DIR}
+                 ${DRIFTMERE_WINDOWS_BUILD}/tests/tst_windows_overlay.exe eachMonitorHasItsTops)
+set_tests_properties(tst_windows_overlay tst_windows_overlay_two_monitors PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 120)
 
 # GDI's presentation also at a scale of 2, where each of the picture's pixels is a block of 2x2
 # screen pixels.
