@@ -59,10 +59,10 @@ DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenc
 DRIFTMERE_WINDOWS_BUILD_PACKAGES=(build-essential cmake ninja-build dpkg-dev perl
     qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix nsis zip python3 python3-debian
     osslsigncode openssl ccache)
-# What testing it needs on top: Wine for 64-bit programs and a virtual X server to show them on;
-# a YAML reader for the winget manifests.
+# What testing it needs on top: Wine for 64-bit programs and a virtual X server to show them on
+# (with Xephyr nested in it for several monitors); a YAML reader for the winget manifests.
 DRIFTMERE_WINDOWS_TEST_PACKAGES=("${DRIFTMERE_WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth
-    xdotool x11-apps python3 python3-yaml util-linux fonts-wqy-zenhei)
+    xdotool x11-apps python3 python3-yaml util-linux fonts-wqy-zenhei xserver-xephyr)
 
 # Compiles through ccache when it is installed, keeping its cache in the project's cache folder
 # beside the Windows Qt (DRIFTMERE_CACHE, as scripts/windows-qt has it). Paths are hashed relative

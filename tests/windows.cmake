@@ -39,6 +39,14 @@ if(WIN32)
     add_executable(foreign_child support/foreign_child.cpp)
     target_link_libraries(foreign_child PRIVATE user32 gdi32)
     set_target_properties(foreign_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # The layer's services: windows followed, and the layer drawn through GDI over another.
+    add_executable(tst_windows_overlay tst_windows_overlay.cpp support/window_tops_text.h)
+    # driftmere_desktop holds a name the static Windows Qt asks for at link time.
+    target_link_libraries(tst_windows_overlay PRIVATE driftmere_overlay driftmere_display
+                          driftmere_desktop Qt6::Test user32)
+    target_include_directories(tst_windows_overlay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    set_target_properties(tst_windows_overlay PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     return()
 endif()
 
@@ -64,6 +72,20 @@ foreach(name IN LISTS driftmere_windows_unit_tests)
                      ${DRIFTMERE_WINDOWS_BUILD}/tests/${name}.exe)
     set_tests_properties(windows_${name} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 300)
 endforeach()
+
+# The layer over the desktop's services under Wine: windows of known places followed, a
+# full-screen one, and the layer keyed on black over a red window, clicked through.
+add_test(NAME tst_windows_overlay
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 800x600
+                 ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_unit_test.sh ${PROJECT_SOURCE_DIR}
+                 ${DRIFTMERE_WINDOWS_BUILD}/tests/tst_windows_overlay.exe)
+# Wine 8 takes RandR's monitors of one output for one monitor, Xinerama's heads for several.
+add_test(NAME tst_windows_overlay_two_monitors
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh --xinerama 640x480,640x480
+                 ${CMAKE_CURRENT_SOURCE_DIR}/support/wine_unit_test.sh ${PROJECT_SOURCE_DIR}
+                 ${DRIFTMERE_WINDOWS_BUILD}/tests/tst_windows_overlay.exe eachMonitorHasItsTops)
+set_tests_properties(tst_windows_overlay tst_windows_overlay_two_monitors PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 120)
 
 # GDI's presentation also at a scale of 2, where each of the picture's pixels is a block of 2x2
 # screen pixels.

@@ -8,5 +8,6 @@ class QWidget;
 // before the widget is first shown: a window made without alpha keeps its visual.
 //
 // Returns the depth of the window's visual in bits (32 when it holds alpha), or 0 where this
-// cannot be done (not on X11).
+// cannot be done. On Windows the window is layered and keyed on black, which shows what lies
+// beneath, and transparent to the mouse; 32 once it is.
 int MakeOverlayWindow(QWidget& window);

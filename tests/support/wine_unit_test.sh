@@ -5,7 +5,7 @@
 # this runs as root) may not be able to reach the checkout at all: a clone inside a folder only
 # its owner may enter, such as one made by mktemp -d or root's home.
 #
-# Usage (under with_wine.sh): wine_unit_test.sh SOURCE_DIR TEST.exe
+# Usage (under with_wine.sh): wine_unit_test.sh SOURCE_DIR TEST.exe [test arguments...]
 # A QtTest program under Wine writes nothing to a pipe, so its log goes to a file that is shown
 # afterwards; the exit status is the test's (its number of failures).
 set -u
@@ -23,7 +23,7 @@ cp "$exe" "$run/tests/" &&
 [ "$(id -u)" -eq 0 ] && chown -R "$DRIFTMERE_WINE_UID" "$run"
 cd "$run" || exit 1
 log="$DRIFTMERE_WINE_HOME/log.txt"
-"$DRIFTMERE_WINE" "tests/$(basename "$exe")" -o "$log,txt"
+"$DRIFTMERE_WINE" "tests/$(basename "$exe")" -o "$log,txt" "${@:3}"
 status=$?
 cat "$log" 2>/dev/null || echo "wine_unit_test: the test wrote no log ($log)" >&2
 exit $status

@@ -3,8 +3,8 @@
 # afterwards: the Windows program and its tests run under Wine the way the Linux ones run on
 # with_xvfb.sh.
 #
-# Usage: with_wine.sh WIDTHxHEIGHT command [args...]
-#        with_wine.sh WIDTHxHEIGHT program.exe [args...]
+# Usage: with_wine.sh [--xinerama] WIDTHxHEIGHT[,WIDTHxHEIGHT...] command [args...]
+#        with_wine.sh [--xinerama] WIDTHxHEIGHT[,WIDTHxHEIGHT...] program.exe [args...]
 #
 # A command whose name ends in ".exe" is run under Wine itself, and its exit status is the
 # script's. Any other command runs as it is (a Linux test that drives Windows programs) and finds
@@ -26,14 +26,20 @@
 # command ends, so later starts of Windows programs are quick.
 set -u
 if [ $# -lt 2 ]; then
-    echo "usage: with_wine.sh WIDTHxHEIGHT command [args...]" >&2
+    echo "usage: with_wine.sh [--xinerama] WIDTHxHEIGHT[,WIDTHxHEIGHT...] command [args...]" >&2
     exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 
-# Second stage, on the private X server.
+# Second stage, on the private X server. --xinerama: several sizes as Xinerama's heads, which
+# Wine 8 sees as monitors (see with_xvfb.sh).
 if [ "${DRIFTMERE_WITH_WINE_STAGE:-}" != on-display ]; then
-    DRIFTMERE_WITH_WINE_STAGE=on-display exec "$here/with_xvfb.sh" "$1" "$0" "$@"
+    display=()
+    if [ "$1" = --xinerama ]; then
+        display=(--xinerama)
+        shift
+    fi
+    DRIFTMERE_WITH_WINE_STAGE=on-display exec "$here/with_xvfb.sh" "${display[@]}" "$1" "$0" "$@"
 fi
 unset DRIFTMERE_WITH_WINE_STAGE
 shift # the size, already used

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb of the given size and stops the server afterwards.
-# Usage: with_xvfb.sh [--wm WINDOW_MANAGER] [--no-shared-memory] [--depth BITS]
+# Usage: with_xvfb.sh [--wm WINDOW_MANAGER] [--no-shared-memory] [--depth BITS] [--xinerama]
 #                     WIDTHxHEIGHT[,WIDTHxHEIGHT...] command [args...]
 # The server picks a free display number itself (-displayfd), so tests started at the same
 # moment never share a server.
@@ -14,6 +14,8 @@
 set -u
 wm=""
 depth=24
+xinerama=""
+xephyr=
 server_args=()
 while true; do
     case "${1:-}" in
@@ -28,6 +30,10 @@ while true; do
     --depth)
         depth=$2
         shift 2
+        ;;
+    --xinerama)
+        xinerama=1
+        shift
         ;;
     *) break ;;
     esac
@@ -68,6 +74,10 @@ stop() {
         kill "$wm_pid" 2>/dev/null
         wait "$wm_pid" 2>/dev/null
     fi
+    if [ -n "$xephyr" ]; then
+        kill "$xephyr" 2>/dev/null
+        wait "$xephyr" 2>/dev/null
+    fi
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
     rm -rf "$fifo_dir"
@@ -75,7 +85,24 @@ stop() {
 trap stop EXIT
 export DISPLAY=":$number"
 
-if [ ${#sizes[@]} -gt 1 ]; then
+if [ -n "$xinerama" ]; then
+    # A screen of Xephyr's per size, side by side in its window on the Xvfb.
+    heads=()
+    left=0
+    for size in "${sizes[@]}"; do
+        heads+=(-screen "$size+$left+0")
+        left=$((left + ${size%x*}))
+    done
+    mkfifo "$fifo_dir/nested"
+    Xephyr -displayfd 3 -extension RANDR +xinerama "${heads[@]}" -nolisten tcp -noreset \
+        3>"$fifo_dir/nested" >/dev/null 2>&1 &
+    xephyr=$!
+    if ! read -r -t 20 number <"$fifo_dir/nested" || [ -z "$number" ]; then
+        echo "with_xvfb: Xephyr did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=":$number"
+elif [ ${#sizes[@]} -gt 1 ]; then
     # A monitor per size; the first takes the screen's one output, so that no monitor spans
     # them all. Millimetres as at 96 dpi.
     left=0

@@ -1,12 +1,9 @@
-#include <qpa/qplatformscreen.h>
-
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <set>
 
 #include "platform/overlay/desktop_windows.h"
+#include "platform/overlay/device_screens.h"
 #include "platform/overlay/x11/xcb_link.h"
 
 namespace {
@@ -46,14 +43,6 @@ bool Holds(const std::vector<uint32_t>& values, uint32_t value) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-// Every screen's rectangle in device pixels, as the X server places them.
-std::vector<QRect> DeviceScreens() {
-    std::vector<QRect> screens;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        screens.push_back(screen->handle()->geometry());
-    }
-    return screens;
-}
 }  // namespace
 
 class DesktopWindows::Impl {
@@ -70,7 +59,6 @@ class DesktopWindows::Impl {
 
   private:
     void OnEvent(const xcb_generic_event_t& event);
-    void FollowScreen(QScreen* screen);
     std::vector<xcb_window_t> StackingOrder(bool& managed);
     WindowRead Ask(xcb_window_t window);
     bool Read(const WindowRead& read, bool managed, WindowFrame& frame);
@@ -93,19 +81,7 @@ DesktopWindows::Impl::Impl(DesktopWindows& owner)
     refresh_.setSingleShot(true);
     refresh_.setInterval(kRefreshMs);
     QObject::connect(&refresh_, &QTimer::timeout, &owner_, [this] { Refresh(); });
-    for (QScreen* screen : QGuiApplication::screens()) {
-        FollowScreen(screen);
-    }
-    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &owner_, [this](QScreen* screen) {
-        FollowScreen(screen);
-        refresh_.start();
-    });
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &owner_,
-                     [this] { refresh_.start(); });
-}
-
-void DesktopWindows::Impl::FollowScreen(QScreen* screen) {
-    QObject::connect(screen, &QScreen::geometryChanged, &owner_, [this] { refresh_.start(); });
+    FollowScreens(owner_, [this] { refresh_.start(); });
 }
 
 void DesktopWindows::Impl::OnEvent(const xcb_generic_event_t& event) {
