@@ -254,8 +254,11 @@ void WaylandLayer::Impl::RemoveOutput(uint32_t global) {
         return;
     }
     Screen& screen = **at;
-    const bool hadSurface = screen.surface != nullptr;
-    DropLayerSurface(screen);
+    if (screen.surface != nullptr) {
+        DropLayerSurface(screen);
+        // While the output is still among outputs(), for a receiver to tell which it was.
+        emit q_->closed(global);
+    }
     if (wl_output_get_version(screen.output) >= 3) {
         wl_output_release(screen.output);
     } else {
@@ -263,9 +266,6 @@ void WaylandLayer::Impl::RemoveOutput(uint32_t global) {
     }
     screens_.erase(at);
     std::erase_if(outputs_, [&](const Output& output) { return output.id == global; });
-    if (hadSurface) {
-        emit q_->closed(global);
-    }
     emit q_->outputRemoved(global);
 }
 
