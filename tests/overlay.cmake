@@ -17,3 +17,16 @@ add_test(NAME tst_x11_overlay_without_window_manager
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_xvfb.sh 640x480,640x480
                  $<TARGET_FILE:tst_x11_overlay>)
 set_tests_properties(tst_x11_overlay tst_x11_overlay_without_window_manager PROPERTIES TIMEOUT 60)
+
+# The layer over the desktop on sway (nested in a headless one, so that an output can be
+# unplugged), with swaybg's wallpaper beneath it, a plain window under it, input through wayvnc,
+# an output of scale 2 added and unplugged while it runs; and where it cannot be made (no
+# compositor, a compositor of the test's own without the layer shell).
+find_library(DRIFTMERE_WAYLAND_SERVER_LIBRARY wayland-server REQUIRED)
+add_executable(tst_wayland_layer tst_wayland_layer.cpp support/wayland_session.cpp
+    support/wayland_session.h support/runnable_copy.h)
+target_link_libraries(tst_wayland_layer PRIVATE driftmere_overlay driftmere_rfb_client Qt6::Gui
+                      Qt6::Test ${DRIFTMERE_WAYLAND_SERVER_LIBRARY})
+target_include_directories(tst_wayland_layer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME tst_wayland_layer COMMAND tst_wayland_layer)
+set_tests_properties(tst_wayland_layer PROPERTIES TIMEOUT 120)
