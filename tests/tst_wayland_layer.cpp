@@ -1,7 +1,8 @@
 // The layer over the desktop on a headless sway: a layer surface over each output that shows
 // through where the image is transparent and lets the pointer through everywhere. The layer runs
 // in a client program of its own (this test program, started again with --layer or --window as
-// the desktop's user), which reports on standard output what the layer told it.
+// the desktop's user), which reports on standard output what the layer told it. sway's own
+// account of where the windows are, through its IPC socket, gives the windows' tops.
 #include <wayland-server.h>
 
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/overlay/wayland/sway_windows.h"
 #include "platform/overlay/wayland/wayland_layer.h"
 #include "support/runnable_copy.h"
 #include "support/wayland_session.h"
@@ -179,6 +181,7 @@ class TstWaylandLayer : public QObject {
     void transparentWhereBlackWhiteWhereWhite();
     void windowBeneathKeepsItsColourAndGetsTheClick();
     void damageMovesTheBox();
+    void swayTellsTheWindowsTops();
     void addedOutputGetsItsOwnSurface();
     void unpluggedOutputClosesItsSurface();
     void unavailable_data();
@@ -344,6 +347,40 @@ void TstWaylandLayer::damageMovesTheBox() {
     for (const QPoint& dot : kDots) {
         QVERIFY2((shot.pixel(dot) & 0xffffffu) == kWhite, qPrintable(note));
     }
+}
+
+void TstWaylandLayer::swayTellsTheWindowsTops() {
+    const QByteArray oldSocket = qgetenv("SWAYSOCK");
+    qputenv("SWAYSOCK", QFile::encodeName(session_->IpcSocket()));
+    SwayWindows windows;
+    qputenv("SWAYSOCK", oldSocket);
+    QVERIFY(windows.active());
+    const auto tops = [&windows] {
+        return windows.tops().size() == 1 ? windows.tops()[0] : ScreenTops{};
+    };
+    const QRect screen(QPoint(0, 0), kOutput);
+    QTRY_COMPARE_WITH_TIMEOUT(tops(),
+                              (ScreenTops{screen,
+                                          false,
+                                          {{kWindowPlace.top(), kWindowPlace.left(),
+                                            kWindowPlace.left() + kWindowPlace.width()}}}),
+                              5000);
+    QCOMPARE(windows.outputNames(), std::vector<QString>{first_});
+
+    // The window moves: the tops follow.
+    QSignalSpy changed(&windows, &SwayWindows::topsChanged);
+    QVERIFY2(session_->Command({QStringLiteral("[title=\"%1\"]").arg(kWindowTitle),
+                                QStringLiteral("move position 100 250")}),
+             qPrintable(session_->Error()));
+    QTRY_COMPARE_WITH_TIMEOUT(tops(), (ScreenTops{screen, false, {{250, 100, 300}}}), 5000);
+    QVERIFY(changed.count() >= 1);
+    // Full screen, it covers the output: no tops there.
+    QVERIFY(session_->Command(
+        {QStringLiteral("[title=\"%1\"]").arg(kWindowTitle), QStringLiteral("fullscreen enable")}));
+    QTRY_COMPARE_WITH_TIMEOUT(tops(), (ScreenTops{screen, true, {}}), 5000);
+    QVERIFY(session_->Command({QStringLiteral("[title=\"%1\"]").arg(kWindowTitle),
+                               QStringLiteral("fullscreen disable")}));
+    QTRY_COMPARE_WITH_TIMEOUT(tops(), (ScreenTops{screen, false, {{250, 100, 300}}}), 5000);
 }
 
 void TstWaylandLayer::addedOutputGetsItsOwnSurface() {
