@@ -21,8 +21,8 @@ set_tests_properties(tst_x11_overlay tst_x11_overlay_without_window_manager PROP
 # The layer over the desktop on sway (nested in a headless one, so that an output can be
 # unplugged), with swaybg's wallpaper beneath it, a plain window under it, input through wayvnc,
 # the window's tops as sway's IPC tells them, an output of scale 2 added and unplugged while it
-# runs; and where the layer cannot be made (no
-# compositor, a compositor of the test's own without the layer shell).
+# runs; and where the layer cannot be made (no compositor, a compositor of the test's own without
+# the layer shell).
 find_library(DRIFTMERE_WAYLAND_SERVER_LIBRARY wayland-server REQUIRED)
 add_executable(tst_wayland_layer tst_wayland_layer.cpp support/wayland_session.cpp
     support/wayland_session.h support/runnable_copy.h)
