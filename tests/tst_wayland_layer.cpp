@@ -21,6 +21,9 @@
 #include "support/runnable_copy.h"
 #include "support/wayland_session.h"
 
+// The layer shell's interface, which the layer's own code defines.
+extern "C" const wl_interface zwlr_layer_shell_v1_interface;
+
 namespace {
 const QSize kOutput(640, 480);
 constexpr QRgb kWallpaper = 0x204080u;
@@ -136,16 +139,31 @@ int RunWindow(int argc, char** argv) {
     return app.exec();
 }
 
-// A Wayland compositor of the test's own that has wl_compositor and wl_shm and no layer shell,
-// serving its socket on a thread of its own.
+// A Wayland compositor of the test's own, serving its socket on a thread of its own: wl_shm,
+// wl_compositor of that version and, if asked, the layer shell and one output, which describes
+// itself as soon as it is bound. It answers no request: a client that makes a surface fails.
 class BareCompositor {
   public:
-    explicit BareCompositor(const QString& runtime) {
+    BareCompositor(const QString& runtime, int compositorVersion, bool layerShell) {
         display_ = wl_display_create();
-        wl_global_create(display_, &wl_compositor_interface, 4, nullptr,
+        wl_global_create(display_, &wl_compositor_interface, compositorVersion, nullptr,
                          [](wl_client* client, void*, uint32_t version, uint32_t id) {
                              wl_resource_create(client, &wl_compositor_interface, int(version), id);
                          });
+        if (layerShell) {
+            wl_global_create(display_, &zwlr_layer_shell_v1_interface, 1, nullptr,
+                             [](wl_client* client, void*, uint32_t version, uint32_t id) {
+                                 wl_resource_create(client, &zwlr_layer_shell_v1_interface,
+                                                    int(version), id);
+                             });
+            wl_global_create(display_, &wl_output_interface, 2, nullptr,
+                             [](wl_client* client, void*, uint32_t version, uint32_t id) {
+                                 wl_resource* output = wl_resource_create(
+                                     client, &wl_output_interface, int(version), id);
+                                 wl_output_send_scale(output, 1);
+                                 wl_output_send_done(output);
+                             });
+        }
         wl_display_init_shm(display_);
         socket_ = runtime + QStringLiteral("/bare-wayland");
         ok_ = wl_display_add_socket(display_, qPrintable(socket_)) == 0;
@@ -420,14 +438,18 @@ void TstWaylandLayer::unpluggedOutputClosesItsSurface() {
 }
 
 void TstWaylandLayer::unavailable_data() {
-    QTest::addColumn<bool>("serve");
+    // The version of wl_compositor the compositor has, or 0 for no compositor at all.
+    QTest::addColumn<int>("compositor");
+    QTest::addColumn<bool>("layerShell");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no compositor") << false << QStringLiteral("no Wayland compositor");
-    QTest::newRow("no layer shell") << true << QStringLiteral("no layer shell");
+    QTest::newRow("no compositor") << 0 << false << QStringLiteral("no Wayland compositor");
+    QTest::newRow("no layer shell") << 4 << false << QStringLiteral("no layer shell");
+    QTest::newRow("wl_compositor 3") << 3 << true << QStringLiteral("wl_compositor version 4");
 }
 
 void TstWaylandLayer::unavailable() {
-    QFETCH(bool, serve);
+    QFETCH(int, compositor);
+    QFETCH(bool, layerShell);
     QFETCH(QString, reason);
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
@@ -435,8 +457,8 @@ void TstWaylandLayer::unavailable() {
     const QByteArray oldDisplay = qgetenv("WAYLAND_DISPLAY");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     std::unique_ptr<BareCompositor> bare;
-    if (serve) {
-        bare = std::make_unique<BareCompositor>(runtime.path());
+    if (compositor > 0) {
+        bare = std::make_unique<BareCompositor>(runtime.path(), compositor, layerShell);
         QVERIFY(bare->ok());
         qputenv("WAYLAND_DISPLAY", QFile::encodeName(bare->socket()));
     } else {

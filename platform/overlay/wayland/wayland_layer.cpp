@@ -65,6 +65,10 @@ class WaylandLayer::Impl {
     Screen* ScreenOf(uint32_t id);
     void AddOutput(uint32_t global, uint32_t version);
     void RemoveOutput(uint32_t global);
+    // Whether the compositor has all a layer surface needs.
+    bool CanMakeSurfaces() const {
+        return compositor_ != nullptr && shm_ != nullptr && shell_ != nullptr;
+    }
     void MakeLayerSurface(Screen& screen);
     void DropLayerSurface(Screen& screen);
     void UpdateSize(Screen& screen);
@@ -167,7 +171,10 @@ const wl_output_listener WaylandLayer::Impl::kOutput = {
         auto* screen = static_cast<Screen*>(data);
         Impl* impl = screen->impl;
         screen->described = true;
-        if (screen->surface == nullptr && impl->shell_ != nullptr) {
+        const Output* info = impl->InfoOf(screen->global);
+        // A surface the compositor closed stays closed.
+        if (screen->surface == nullptr && impl->CanMakeSurfaces() && info != nullptr &&
+            !info->closed) {
             impl->MakeLayerSurface(*screen);
         } else {
             impl->UpdateSize(*screen);
@@ -240,7 +247,7 @@ void WaylandLayer::Impl::AddOutput(uint32_t global, uint32_t version) {
     if (version < 2) {
         // No done will come: what it says now is all it says.
         added.described = true;
-        if (shell_ != nullptr) {
+        if (CanMakeSurfaces()) {
             MakeLayerSurface(added);
         }
     }
