@@ -40,6 +40,7 @@ class ShmBuffers {
     void Attached(int i) { buffers_[size_t(i)].busy = true; }
 
   private:
+    // The compositor gave a buffer back.
     static void OnRelease(void* data, wl_buffer* buffer);
 
     struct Slot {

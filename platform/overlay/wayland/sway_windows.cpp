@@ -26,6 +26,7 @@ constexpr int kRefreshMs = 100;
 // again this often as well.
 constexpr int kCheckMs = 500;
 
+// A rectangle as sway writes it.
 QRect RectOf(const QJsonValue& value) {
     const QJsonObject r = value.toObject();
     return QRect(r.value(QLatin1String("x")).toInt(), r.value(QLatin1String("y")).toInt(),
@@ -85,10 +86,16 @@ class SwayWindows::Impl {
         }
     }
 
+    // Connects to $SWAYSOCK, subscribes to the window and workspace events and asks for the
+    // tree; false when sway cannot be reached.
     bool Connect();
+    // Sends one message; false when the socket failed.
     bool Send(uint32_t type, const QByteArray& payload);
+    // Reads what came: an event asks for the tree soon, a tree is taken.
     void OnReadable();
+    // The socket is gone or never was: nothing more is read.
     void Closed();
+    // The tops of a tree just read; the owner hears of them when they changed.
     void Take(const QJsonObject& tree);
 
     SwayWindows& owner_;

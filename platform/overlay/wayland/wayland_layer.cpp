@@ -55,27 +55,39 @@ class WaylandLayer::Impl {
     wl_compositor* compositor_ = nullptr;
     wl_shm* shm_ = nullptr;
     zwlr_layer_shell_v1* shell_ = nullptr;
-    uint32_t compositorVersion_ = 0;
     QString unavailable_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<std::unique_ptr<Screen>> screens_;
     std::vector<Output> outputs_;
 
+    // The output of that id as the owner sees it, and our side of it; null when gone.
     Output* InfoOf(uint32_t id);
     Screen* ScreenOf(uint32_t id);
+    // An output global came: bound, followed, its surface made once it has described itself.
     void AddOutput(uint32_t global, uint32_t version);
+    // An output global went: its surface is closed and the output forgotten.
     void RemoveOutput(uint32_t global);
     // Whether the compositor has all a layer surface needs.
     bool CanMakeSurfaces() const {
         return compositor_ != nullptr && shm_ != nullptr && shell_ != nullptr;
     }
+    // Asks for the output's layer surface: overlay layer, every edge, no input, no keyboard.
     void MakeLayerSurface(Screen& screen);
+    // Destroys the layer surface and its buffers.
     void DropLayerSurface(Screen& screen);
+    // Tells the owner the surface's size in device pixels when its size or scale changed.
     void UpdateSize(Screen& screen);
+    // Copies what the buffer to be shown next lacks from the image (or keeps the image until
+    // a buffer is free).
     void Draw(Screen& screen, const QImage& image);
+    // Attaches the drawn buffer with the damage since the last commit, once the last frame
+    // was shown.
     void Commit(Screen& screen);
+    // A buffer came back: an image that waited for one is drawn and committed.
     void OnRelease(Screen& screen);
+    // The socket has events: reads them without blocking and handles them.
     void OnReadable();
+    // The connection ended: the layer is unavailable from now on.
     void Lost();
 
     static const wl_registry_listener kRegistry;
@@ -134,7 +146,6 @@ const wl_registry_listener WaylandLayer::Impl::kRegistry = {
         auto* impl = static_cast<Impl*>(data);
         if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 4) {
             // Version 4 names damage in buffer pixels.
-            impl->compositorVersion_ = version;
             impl->compositor_ = static_cast<wl_compositor*>(
                 wl_registry_bind(registry, name, &wl_compositor_interface, 4));
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
