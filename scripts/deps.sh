@@ -29,27 +29,31 @@ driftmere_install_packages() {
 # shared-memory extension present the surface on X11 without a second copy in Qt's buffer; on
 # Wayland the Wayland client library does, with Qt's native handles of the window (whose header
 # is among Qt's private ones). XCB's XFixes (whose header needs the Shape extension's) follows the
-# compositing manager and lets clicks through the layer over the desktop.
+# compositing manager and lets clicks through the layer over the desktop. On Wayland that layer
+# is a layer shell surface, whose client code wayland-scanner (libwayland-bin) generates from its
+# protocol file and xdg-shell's (wayland-protocols).
 DRIFTMERE_RUN_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
     libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-shape0-dev libwayland-dev
-    qt6-base-private-dev libqt6gui6 qt6-wayland fonts-arphic-uming fonts-wqy-zenhei)
+    libwayland-bin wayland-protocols qt6-base-private-dev libqt6gui6 qt6-wayland
+    fonts-arphic-uming fonts-wqy-zenhei)
 # What building the Debian package needs on top: its tools and the checkers of its files.
 DRIFTMERE_PACKAGE_PACKAGES=("${DRIFTMERE_RUN_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils
     appstream)
 # What the tests need on top: test frameworks, a virtual X server with monitors (xrandr), a window
-# manager, screen dumps (xwd) and synthetic input; a headless Wayland compositor, its screenshots
-# and a VNC server for its input; setpriv (util-linux) to run programs as another user than root;
-# Python's FUSE binding, for a file system that fails writes as a failing drive does; xscreensaver,
-# the client the screensaver hack is tested under; picom, a compositing manager started and ended
-# under the layer over the desktop; trayer, a tray for its icon; GLib's gio, which starts the autostart entry as a desktop
-# does; pkg-config (pkgconf), for Qt's compiler flags when
+# manager, screen dumps (xwd) and synthetic input; a headless Wayland compositor, its screenshots,
+# a wallpaper under the layer over the desktop (swaybg) and a VNC server for its input; setpriv
+# (util-linux) to run programs as another user than root; Python's FUSE binding, for a file system
+# that fails writes as a failing drive does; xscreensaver, the client the screensaver hack is
+# tested under; picom, a compositing manager started and ended under the layer over the desktop;
+# trayer, a tray for its icon; GLib's gio, which starts the autostart entry as a desktop does;
+# pkg-config (pkgconf), for Qt's compiler flags when
 # scripts/measure_desktops.sh compiles the tests' RFB client outside a build; ccache, so that a
 # run from a fresh clone compiles again only what changed since the last run
 # (driftmere_use_compiler_cache).
 DRIFTMERE_TEST_PACKAGES=("${DRIFTMERE_PACKAGE_PACKAGES[@]}" libgtest-dev libbenchmark-dev clang
     libclang-rt-14-dev clang-format xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps openbox
-    python3 procps util-linux sway grim wayvnc python3-fusepy xscreensaver picom libglib2.0-bin
-    trayer pkgconf ccache)
+    python3 procps util-linux sway swaybg grim wayvnc python3-fusepy xscreensaver picom
+    libglib2.0-bin trayer pkgconf ccache)
 
 # What building the Windows program needs: the MinGW-w64 cross compiler with POSIX threads, the
 # tools that build Qt from Debian's source package, the installer maker, Python for the

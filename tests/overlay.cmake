@@ -34,3 +34,17 @@ target_link_libraries(tst_x11_desktop_layer_soak PRIVATE driftmere_overlay Qt6::
 driftmere_add_program_test(tst_x11_desktop_layer_tray SIZE 800x600 WINDOW_MANAGER openbox
     SOURCES tst_x11_desktop_layer_tray.cpp support/x11_desktop.h)
 target_link_libraries(tst_x11_desktop_layer_tray PRIVATE driftmere_overlay Qt6::Widgets)
+
+# The layer over the desktop on sway (nested in a headless one, so that an output can be
+# unplugged), with swaybg's wallpaper beneath it, a plain window under it, input through wayvnc,
+# the window's tops as sway's IPC tells them, an output of scale 2 added and unplugged while it
+# runs; and where the layer cannot be made (no compositor, a compositor of the test's own without
+# the layer shell).
+find_library(DRIFTMERE_WAYLAND_SERVER_LIBRARY wayland-server REQUIRED)
+add_executable(tst_wayland_layer tst_wayland_layer.cpp support/wayland_session.cpp
+    support/wayland_session.h support/runnable_copy.h)
+target_link_libraries(tst_wayland_layer PRIVATE driftmere_overlay driftmere_rfb_client Qt6::Gui
+                      Qt6::Test ${DRIFTMERE_WAYLAND_SERVER_LIBRARY})
+target_include_directories(tst_wayland_layer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME tst_wayland_layer COMMAND tst_wayland_layer)
+set_tests_properties(tst_wayland_layer PROPERTIES TIMEOUT 120)

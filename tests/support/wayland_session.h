@@ -65,6 +65,8 @@ class WaylandSession {
     static bool ClientsRunAsNobody();
     // The environment a Wayland client of this desktop needs, as NAME=value lines.
     QStringList ClientEnvironment() const;
+    // The compositor's IPC socket, as $SWAYSOCK names it to its clients.
+    QString IpcSocket() const { return runtime_ + QStringLiteral("/sway.sock"); }
 
     // The whole output as the compositor shows it, in output pixels; a null image when grim fails.
     // With a name, that output alone.

@@ -1,8 +1,6 @@
 #include "platform/display/wayland/wayland_presentation.h"
 
 #include <qpa/qplatformnativeinterface.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <QGuiApplication>
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "platform/display/scene_scale.h"
+#include "platform/display/wayland/shm_buffers.h"
 #include "platform/display/wayland/wayland_globals.h"
 #include "platform/surface/pixel_blocks.h"
 
@@ -27,20 +26,16 @@ struct WaylandPresentation::Wayland {
     wl_callback* frame = nullptr;
     int scale = 1;
 
+    // The buffers in device pixels; a release may let a present that waits go out.
+    ShmBuffers shm_buffers{[this] { owner->OnCompositor(); }};
+    // What each buffer missed since it was last attached: rectangles to copy whole, and changed
+    // pixels (a pixel damaged on several frames is copied once).
     struct Buffer {
-        wl_buffer* buffer = nullptr;
-        QImage image;       // over the buffer's memory, in device pixels
-        bool busy = false;  // the compositor may still read it
-        // What this buffer missed since it was last attached: rectangles to copy whole, and
-        // changed pixels (a pixel damaged on several frames is copied once).
         QRegion stale;
         ChangedTiles owed;
         bool coverStale = false;
     };
     std::array<Buffer, kBuffers> buffers;
-    int next = 0;  // the buffer to use when both are free
-    uchar* memory = nullptr;
-    size_t bytes = 0;
     QSize size;  // of the picture the buffers were made for
 
     const QImage* picture = nullptr;
@@ -54,18 +49,12 @@ struct WaylandPresentation::Wayland {
     WaylandPresentation* owner = nullptr;
 
     ~Wayland() {
-        if (memory != nullptr) {
-            munmap(memory, bytes);
-        }
         // Without the application the connection is closed, and every object with it.
         if (QGuiApplication::instance() == nullptr) {
+            shm_buffers.Forget();
             return;
         }
-        for (Buffer& b : buffers) {
-            if (b.buffer != nullptr) {
-                wl_buffer_destroy(b.buffer);
-            }
-        }
+        shm_buffers.Clear();
         if (frame != nullptr) {
             wl_callback_destroy(frame);
         }
@@ -174,17 +163,6 @@ void WaylandPresentation::SetCover(const QImage& cover, const QRect& place) {
 }
 
 namespace {
-void OnRelease(void* data, wl_buffer* buffer) {
-    auto* w = static_cast<Wayland*>(data);
-    for (Wayland::Buffer& b : w->buffers) {
-        if (b.buffer == buffer) {
-            b.busy = false;
-        }
-    }
-    w->owner->OnCompositor();
-}
-const wl_buffer_listener kBufferListener = {OnRelease};
-
 void OnFrame(void* data, wl_callback* callback, uint32_t) {
     auto* w = static_cast<Wayland*>(data);
     wl_callback_destroy(callback);
@@ -197,55 +175,22 @@ const wl_callback_listener kFrameListener = {OnFrame};
 bool WaylandPresentation::MakeBuffers() {
     Wayland& w = *w_;
     const QRect part = w.picture->rect();
-    const QSize device = part.size() * w.scale;
     for (Wayland::Buffer& b : w.buffers) {
-        if (b.buffer != nullptr) {
-            wl_buffer_destroy(b.buffer);
-        }
         b = Wayland::Buffer();
     }
-    if (w.memory != nullptr) {
-        munmap(w.memory, w.bytes);
-        w.memory = nullptr;
-    }
     w.size = w.picture->size();
-    if (device.isEmpty()) {
+    // Fresh memory reads as zeros: black without alpha, which XRGB8888 ignores.
+    if (!w.shm_buffers.Make(w.shm, part.size() * w.scale, WL_SHM_FORMAT_XRGB8888,
+                            QImage::Format_RGB32, kBuffers)) {
         return false;
     }
-    const size_t stride = size_t(device.width()) * 4;
-    const size_t one = stride * size_t(device.height());
-    w.bytes = one * kBuffers;
-    const int fd = memfd_create("driftmere-surface", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(w.bytes)) != 0) {
-        if (fd >= 0) {
-            close(fd);
-        }
-        return false;
-    }
-    void* memory = mmap(nullptr, w.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    w.memory = static_cast<uchar*>(memory);
-    wl_shm_pool* pool = wl_shm_create_pool(w.shm, fd, static_cast<int32_t>(w.bytes));
-    for (int i = 0; i < kBuffers; ++i) {
-        Wayland::Buffer& b = w.buffers[size_t(i)];
-        b.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(one * size_t(i)),
-                                             device.width(), device.height(),
-                                             static_cast<int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
-        wl_buffer_add_listener(b.buffer, &kBufferListener, &w);
-        // Fresh memory reads as zeros: black without alpha, which XRGB8888 ignores.
-        b.image = QImage(w.memory + one * size_t(i), device.width(), device.height(),
-                         static_cast<qsizetype>(stride), QImage::Format_RGB32);
+    for (Wayland::Buffer& b : w.buffers) {
         b.stale = QRegion(part) - w.coverPlace;
         b.owed.Resize(w.size.width(), w.size.height());
         b.owed.Take();  // the stale rectangles cover it all
         b.coverStale = !w.cover.isNull();
     }
     w.fresh = QRegion(part) - w.coverPlace;
-    wl_shm_pool_destroy(pool);
-    close(fd);
     return true;
 }
 
@@ -279,33 +224,28 @@ void WaylandPresentation::PresentIfDue() {
         return;
     }
     // The buffer shown longest ago among those the compositor has released.
-    Wayland::Buffer* target = nullptr;
-    for (int i = 0; i < kBuffers && target == nullptr; ++i) {
-        Wayland::Buffer& b = w.buffers[size_t((w.next + i) % kBuffers)];
-        if (!b.busy && b.buffer != nullptr) {
-            target = &b;
-            w.next = (w.next + i + 1) % kBuffers;
-        }
-    }
-    if (target == nullptr) {
+    const int index = w.shm_buffers.Empty() ? -1 : w.shm_buffers.NextFree();
+    if (index < 0) {
         // Both are still the compositor's; the next frame callback tries again.
         return;
     }
+    Wayland::Buffer* target = &w.buffers[size_t(index)];
+    QImage& image = w.shm_buffers.Image(index);
     for (const QRect& rect : target->stale) {
-        EnlargeInto(*w.picture, rect, w.scale, target->image);
+        EnlargeInto(*w.picture, rect, w.scale, image);
     }
     target->owed.Take(&w.copying);
     // Damage under the cover is skipped: the buffer keeps the cover there.
-    EnlargeChanges(*w.picture, w.copying, w.scale, target->image, w.coverPlace);
+    EnlargeChanges(*w.picture, w.copying, w.scale, image, w.coverPlace);
     // Only the damage since the last commit is new to the compositor; the rest of what this
     // buffer missed the other one presented already.
     QRegion damage = w.fresh;
     if (target->coverStale && !w.cover.isNull()) {
         // Already in device pixels: copied as it is.
-        EnlargeInto(w.cover, w.cover.rect(), 1, target->image, -w.coverPlace.topLeft() * w.scale);
+        EnlargeInto(w.cover, w.cover.rect(), 1, image, -w.coverPlace.topLeft() * w.scale);
         damage += w.coverPlace;
     }
-    wl_surface_attach(w.surface, target->buffer, 0, 0);
+    wl_surface_attach(w.surface, w.shm_buffers.Buffer(index), 0, 0);
     for (const QRect& rect : damage) {
         const QRect r(rect.topLeft() * w.scale, rect.size() * w.scale);
         wl_surface_damage_buffer(w.surface, r.x(), r.y(), r.width(), r.height());
@@ -313,7 +253,7 @@ void WaylandPresentation::PresentIfDue() {
     target->stale = QRegion();
     target->coverStale = false;
     w.fresh = QRegion();
-    target->busy = true;
+    w.shm_buffers.Attached(index);
     w.frame = wl_surface_frame(w.surface);
     wl_callback_add_listener(w.frame, &kFrameListener, &w);
     wl_surface_commit(w.surface);
