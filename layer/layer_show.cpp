@@ -9,6 +9,7 @@
 #include "platform/desktop/message_box.h"
 #include "platform/overlay/compositor_watch.h"
 #include "platform/overlay/desktop_windows.h"
+#include "platform/overlay/overlay_window.h"
 #include "settings/cini_file.h"
 #include "settings/config_keys.h"
 
@@ -36,7 +37,7 @@ QString LayerShow::CannotRun() {
             "桌面飘雪无法显示。");
     }
     const CompositorWatch watch(CompositorWatch::Follow::Checks);
-    if (watch.active() && !watch.running()) {
+    if (OverlayNeedsCompositor() && watch.active() && !watch.running()) {
         return QStringLiteral(
             "桌面上没有运行窗口合成管理器，雪无法透明地落在桌面上。请先启动一个合成管理器"
             "（例如 picom）再试。");

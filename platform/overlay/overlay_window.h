@@ -11,3 +11,8 @@ class QWidget;
 // cannot be done. On Windows the window is layered and keyed on black, which shows what lies
 // beneath, and transparent to the mouse; 32 once it is.
 int MakeOverlayWindow(QWidget& window);
+
+// Whether such a window shows through only while a compositing manager runs (X11's windows with
+// alpha are opaque without one), rather than on its own (Windows' windows keyed on black, which
+// show what is beneath with or without DWM, under Wine too).
+bool OverlayNeedsCompositor();

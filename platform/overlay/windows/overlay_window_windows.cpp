@@ -82,3 +82,7 @@ int MakeOverlayWindow(QWidget& window) {
     }
     return kSeeThroughDepth;
 }
+
+bool OverlayNeedsCompositor() {
+    return false;
+}

@@ -174,3 +174,7 @@ int MakeOverlayWindow(QWidget& window) {
     xcb_flush(xcb);
     return geometry->depth;
 }
+
+bool OverlayNeedsCompositor() {
+    return true;
+}
