@@ -57,7 +57,9 @@ int QuitRunningCopy(int argc, char* argv[]) {
 
 // driftmere --desktop: the snow over the user's own desktop.
 int RunLayer(QApplication& app) {
-    if (const QString why = LayerShow::CannotRun(); !why.isEmpty()) {
+    ClockRandom random;
+    LayerShow layer(random, FilesFolder());
+    if (const QString why = layer.CannotRun(); !why.isEmpty()) {
         SayOnStandardError(why);
         ShowMessage(nullptr, why);
         return 1;
@@ -65,8 +67,6 @@ int RunLayer(QApplication& app) {
     // Hidden layers (under a full-screen program, without a compositing manager) are no reason
     // to end: the layer ends when it is asked to.
     QApplication::setQuitOnLastWindowClosed(false);
-    ClockRandom random;
-    LayerShow layer(random, FilesFolder());
     QObject::connect(&layer, &LayerShow::Ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     EndOnRequest([&layer] { layer.Quit(); });

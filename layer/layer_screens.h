@@ -2,6 +2,8 @@
 
 #include "ui/qt_screens.h"
 
+class LayerSurfaces;
+
 // The desktop's screens for the layer over the desktop: a layer window on each.
 class LayerScreens final : public QtScreens {
     Q_OBJECT
@@ -10,7 +12,11 @@ class LayerScreens final : public QtScreens {
                                             RandomSource& random) override;
     // Whether the windows made from now on paint the ground picture.
     void SetGroundShown(bool shown) { groundShown_ = shown; }
+    // The surfaces of the program's own the windows show through, where the desktop needs them;
+    // null where the windows show themselves.
+    void SetSurfaces(LayerSurfaces* surfaces) { surfaces_ = surfaces; }
 
   private:
     bool groundShown_ = false;
+    LayerSurfaces* surfaces_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "layer/layer_screens.h"
+#include "layer/layer_surfaces.h"
 #include "layer/layer_window.h"
 #include "platform/desktop/message_box.h"
 #include "platform/overlay/compositor_watch.h"
@@ -15,10 +16,15 @@
 
 LayerShow::LayerShow(RandomSource& random, QString filesFolder, DesktopShow::Screens* screens)
     : filesFolder_(std::move(filesFolder)),
+      surfaces_(screens == nullptr ? LayerSurfaces::ForThisDesktop() : nullptr),
       ownScreens_(screens == nullptr ? std::make_unique<LayerScreens>() : nullptr),
       show_(screens != nullptr ? *screens : *ownScreens_, random, false) {
     if (ownScreens_ != nullptr) {
+        ownScreens_->SetSurfaces(surfaces_.get());
         connect(ownScreens_.get(), &QtScreens::Changed, &show_, &DesktopShow::FollowSoon);
+    }
+    if (surfaces_ != nullptr) {
+        connect(surfaces_.get(), &LayerSurfaces::TopsChanged, this, [this] { FollowDesktop(); });
     }
     connect(&show_, &DesktopShow::Closed, this, &LayerShow::Ended);
     connect(&show_, &DesktopShow::WindowAdded, this, [this](SceneWindow& window) {
@@ -30,11 +36,9 @@ LayerShow::LayerShow(RandomSource& random, QString filesFolder, DesktopShow::Scr
 
 LayerShow::~LayerShow() = default;
 
-QString LayerShow::CannotRun() {
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        return QStringLiteral(
-            "这个 Wayland 桌面不让程序把透明的图层放在其他窗口之上（缺少 wlr-layer-shell），"
-            "桌面飘雪无法显示。");
+QString LayerShow::CannotRun() const {
+    if (surfaces_ != nullptr) {
+        return surfaces_->CannotRun();
     }
     const CompositorWatch watch(CompositorWatch::Follow::Checks);
     if (OverlayNeedsCompositor() && watch.active() && !watch.running()) {
@@ -90,8 +94,13 @@ void LayerShow::FollowDesktop() {
     const std::vector<ScreenTops>& tops =
         desktopWindows_ != nullptr && desktopWindows_->active() ? desktopWindows_->tops() : none;
     for (LayerWindow* window : Windows()) {
-        const auto index = static_cast<size_t>(screens.indexOf(window->screen()));
-        window->FollowTops(index < tops.size() ? tops[index] : ScreenTops{});
+        if (surfaces_ != nullptr) {
+            window->FollowTops(surfaces_->TopsKnown() ? surfaces_->TopsFor(window->screen())
+                                                      : ScreenTops{});
+        } else {
+            const auto index = static_cast<size_t>(screens.indexOf(window->screen()));
+            window->FollowTops(index < tops.size() ? tops[index] : ScreenTops{});
+        }
         window->SetShownThrough(shownThrough);
     }
 }

@@ -10,6 +10,7 @@
 class CompositorWatch;
 class DesktopWindows;
 class LayerScreens;
+class LayerSurfaces;
 class LayerWindow;
 class RandomSource;
 
@@ -28,7 +29,7 @@ class LayerShow : public QObject {
 
     // Why the layer cannot run on this desktop, in words for the user; empty where it can.
     // Asked before Start.
-    static QString CannotRun();
+    QString CannotRun() const;
     // Lays the layer over every screen, with the tray where there is one.
     void Start(LayerTray::StartList startList = {});
     // Why the layer, once started, cannot be shown: a window the system would not make
@@ -59,6 +60,7 @@ class LayerShow : public QObject {
     void Prepare(LayerWindow& window);
 
     QString filesFolder_;
+    std::unique_ptr<LayerSurfaces> surfaces_;
     std::unique_ptr<LayerScreens> ownScreens_;
     DesktopShow show_;
     std::unique_ptr<DesktopWindows> desktopWindows_;

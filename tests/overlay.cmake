@@ -48,3 +48,10 @@ target_link_libraries(tst_wayland_layer PRIVATE driftmere_overlay driftmere_rfb_
 target_include_directories(tst_wayland_layer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME tst_wayland_layer COMMAND tst_wayland_layer)
 set_tests_properties(tst_wayland_layer PROPERTIES TIMEOUT 120)
+
+# The real program over a Wayland desktop (driftmere --desktop) on sway, with swaybg's wallpaper
+# and a plain floating window beneath it; the test itself needs no display.
+driftmere_add_program_test(tst_wayland_desktop_layer SIZE offscreen
+    SOURCES tst_wayland_desktop_layer.cpp support/wayland_session.cpp support/wayland_session.h
+            support/runnable_copy.h)
+target_link_libraries(tst_wayland_desktop_layer PRIVATE driftmere_rfb_client)

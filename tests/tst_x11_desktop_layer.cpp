@@ -37,6 +37,21 @@ QRect RowAbove(const QRect& frame) {
 using Window = x11_desktop::PlainWindow;
 using x11_desktop::StartPicom;
 using x11_desktop::StopPicom;
+// The pixels of the area that are white in every one of the pictures: snow that lies still.
+int StillWhite(const QList<QImage>& looks, const QRect& area) {
+    int still = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            still += std::all_of(looks.begin(), looks.end(),
+                                 [&](const QImage& look) {
+                                     return (look.pixel(x, y) & 0xffffffu) == 0xffffffu;
+                                 })
+                         ? 1
+                         : 0;
+        }
+    }
+    return still;
+}
 }  // namespace
 
 class TstX11DesktopLayer : public QObject {
@@ -146,11 +161,16 @@ void TstX11DesktopLayer::movedWindowLeavesNoSnowInTheAir() {
     QVERIFY(ProgramUnderTest::CountColor(Screen(), old, kWhite) >= 10);
     window_->move(window_->x() + 100, window_->y() + 120);
     QTRY_VERIFY(window_->geometry().top() > 400);
-    // Within a second no pile is left where the top was (a flake falling past may be there).
+    // Within a second no snow stays where the top was: flakes falling past move on between two
+    // looks.
     QTest::qWait(kPromptMs);
     const QRect air = old.adjusted(0, -3, 0, 0);
-    QVERIFY2(ProgramUnderTest::CountColor(Screen(), air, kWhite) <= 3,
-             qPrintable(QString::number(ProgramUnderTest::CountColor(Screen(), air, kWhite))));
+    QList<QImage> looks;
+    for (int look = 0; look < 3; ++look) {
+        looks << Screen();
+        QTest::qWait(250);
+    }
+    QCOMPARE(StillWhite(looks, air), 0);
     const QRect top = RowAbove(window_->frameGeometry());
     QVERIFY2(ProgramUnderTest::ScreenBecomes(
                  [&](const QImage& s) { return ProgramUnderTest::CountColor(s, top, kWhite) >= 5; },

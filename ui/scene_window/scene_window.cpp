@@ -50,7 +50,8 @@ SceneWindow::SceneWindow(const Options& options, GroundPictures& grounds, Random
     if (overDesktop_) {
         // Before the presenter makes its way to the screen, which makes the native window.
         surface_.SetSeeThrough(true);
-        seeThrough_ = MakeOverlayWindow(*this) != 0;
+        // A surface of the way's own is see-through by itself; this window never shows.
+        seeThrough_ = ownSurface_ || MakeOverlayWindow(*this) != 0;
     }
     cover_ = new QWidget(this);
     cover_->hide();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/overlay/window_tops.h"
+#include "ui/scene_window/presenter.h"
+
+class QScreen;
+
+// Where the desktop lets no program lay its own windows over the others (a Wayland compositor),
+// the layer's scenes reach the screen through surfaces of the program's own instead: a layer
+// shell surface over each output, on a connection of its own (WaylandLayer). The windows of the
+// scenes are then never shown. There the compositor, where it tells at all (sway), also says
+// where the windows are.
+class LayerSurfaces : public QObject {
+    Q_OBJECT
+  public:
+    // Null on a desktop whose windows the layer lays over the others itself (X11, Windows).
+    static std::unique_ptr<LayerSurfaces> ForThisDesktop();
+    ~LayerSurfaces() override;
+
+    // Why the layer cannot be shown on this desktop, in words for the user; empty when it can.
+    QString CannotRun() const;
+    // The way to the screen of the scene window over that screen.
+    Presenter::PathMaker PathFor(QScreen* screen);
+    // Whether the compositor tells where the windows are; their tops on that screen (device
+    // pixels, from the screen's device origin).
+    bool TopsKnown() const;
+    ScreenTops TopsFor(const QScreen* screen) const;
+
+  signals:
+    void TopsChanged();
+
+  private:
+    LayerSurfaces();
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
