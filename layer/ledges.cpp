@@ -32,9 +32,14 @@ std::vector<TopSpan> InSurfacePixels(const std::vector<TopSpan>& spans, QPoint o
 }
 }  // namespace
 
-void MeltPileAbove(Surface& surface, int x, int y) {
-    for (int above = y - 1; above >= 0 && surface.Point(x, above) == kWhite; --above) {
-        surface.PSet(x, above, 0);
+void MeltSnowAbove(Surface& surface, int left, int right, int y) {
+    const int width = static_cast<int>(surface.ScaleWidth());
+    for (int x = std::max(left - 1, 0); x <= std::min(right, width - 1); ++x) {
+        for (int above = y - 1; above >= 0; --above) {
+            if (surface.Point(x, above) == kWhite && surface.Point(x, above + 1) == 0) {
+                surface.PSet(x, above, 0);
+            }
+        }
     }
 }
 
@@ -47,12 +52,18 @@ void Ledges::Follow(Surface& surface, const std::vector<TopSpan>& spans, QPoint 
     for (const TopSpan& s : next) {
         surface.SetHiddenSolid(s.y, s.left, s.right, true);
     }
-    // What no ledge holds up any more melts.
+    // What no ledge holds up any more melts, stretch by stretch of the columns that lost theirs.
     for (const TopSpan& old : laid_) {
-        for (int x = old.left; x < old.right; ++x) {
-            if (!surface.IsHiddenSolid(x, old.y)) {
-                MeltPileAbove(surface, x, old.y);
+        for (int x = old.left; x < old.right;) {
+            if (surface.IsHiddenSolid(x, old.y)) {
+                ++x;
+                continue;
             }
+            const int from = x;
+            while (x < old.right && !surface.IsHiddenSolid(x, old.y)) {
+                ++x;
+            }
+            MeltSnowAbove(surface, from, x, old.y);
         }
     }
     laid_ = std::move(next);

@@ -26,6 +26,9 @@ class Ledges {
     std::vector<TopSpan> laid_;
 };
 
-// Melts the pile of settled snow that stands on the pixel (x, y): the white pixels straight above
-// it, up to the first that is not white.
-void MeltPileAbove(Surface& surface, int x, int y);
+// Melts the snow that stood on row y between the columns [left, right), and the pixel beside them
+// on each side: every white pixel above that row that rests on nothing, from the bottom up, so
+// that what rested on it goes too. A flake may settle beside one that waits below it and stay
+// over a gap, held by the piles around it: it goes with them. What rests on anything else (a
+// window top higher up, the ground picture) stays.
+void MeltSnowAbove(Surface& surface, int left, int right, int y);

@@ -53,6 +53,7 @@ class TstLedges : public QObject {
     void followingTopsMeltsWhatLostItsLedge_data();
     void followingTopsMeltsWhatLostItsLedge();
     void meltStopsAtWhatIsNotSnow();
+    void snowHeldOverAGapMeltsToo();
     void devicePixelsBecomeSurfacePixels_data();
     void devicePixelsBecomeSurfacePixels();
     void clearingKeepsLedgesAndANewSizeDropsThem();
@@ -124,6 +125,27 @@ void TstLedges::meltStopsAtWhatIsNotSnow() {
     QCOMPARE(surface.Point(5, 13), 0);
     QCOMPARE(surface.Point(5, 12), kGreen);
     QCOMPARE(surface.Point(5, 11), kWhite);
+}
+
+void TstLedges::snowHeldOverAGapMeltsToo() {
+    Surface surface(20, 20);
+    surface.SetSeeThrough(true);
+    Ledges ledges;
+    ledges.Follow(surface, {{15, 5, 12}, {8, 0, 20}}, QPoint(0, 0), 1);
+    // Piles on the lower ledge, and a flake that settled over the gap between two of them, held
+    // by them; a pile on the higher ledge above it all.
+    Pile(surface, 15, 5, 8, 3);
+    Pile(surface, 15, 9, 12, 3);
+    surface.PSet(8, 11, kWhite);
+    Pile(surface, 8, 5, 12, 2);
+    ledges.Follow(surface, {{8, 0, 20}}, QPoint(0, 0), 1);
+    for (int x = 4; x <= 12; ++x) {
+        for (int y = 9; y < 15; ++y) {
+            QCOMPARE(surface.Point(x, y), 0);
+        }
+    }
+    // What rests on the higher ledge stays.
+    QCOMPARE(SnowedColumns(surface, 8, 5, 12), Range(5, 12));
 }
 
 void TstLedges::devicePixelsBecomeSurfacePixels_data() {

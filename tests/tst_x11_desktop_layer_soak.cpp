@@ -15,23 +15,30 @@ constexpr QRgb kWhite = 0xffffff;
 // Growth of resident memory allowed from the warm point to the end.
 constexpr qint64 kGrowthKb = 2048;
 
-// White pixels that stay in all the pictures and rest on nothing: neither the bottom edge nor
-// snow that does.
-int HangingSnow(const QList<QImage>& looks) {
+// Snow that stays still in all the pictures and rests on nothing, neither the bottom edge nor
+// snow that does: each run of such pixels in a column, by its height.
+QList<int> HangingSnow(const QList<QImage>& looks) {
     const QImage& first = looks.front();
-    int hanging = 0;
+    QList<int> hanging;
     for (int x = 0; x < first.width(); ++x) {
         bool supported = true;
+        int run = 0;
         for (int y = first.height() - 1; y >= 0; --y) {
-            bool still = true;
-            for (const QImage& look : looks) {
-                still = still && (look.pixel(x, y) & 0xffffff) == kWhite;
+            const bool still = std::all_of(looks.begin(), looks.end(), [&](const QImage& look) {
+                return (look.pixel(x, y) & 0xffffff) == kWhite;
+            });
+            if (still && !supported) {
+                ++run;
+                continue;
             }
-            if (!still) {
-                supported = false;
-            } else if (!supported) {
-                ++hanging;
+            if (run > 0) {
+                hanging << run;
+                run = 0;
             }
+            supported = still && supported;
+        }
+        if (run > 0) {
+            hanging << run;
         }
     }
     return hanging;
@@ -56,8 +63,9 @@ void TstX11DesktopLayerSoak::windowsComeMoveAndGo() {
     QVERIFY(x11_desktop::StartPicom(picom));
     ProgramUnderTest program;
     program.SetArguments({"--desktop"});
-    // Freed memory comes back at once, so that growth is the program's own.
-    QVERIFY(program.Start(true, {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=1"}));
+    // Freed memory comes back at once, so that growth is the program's own; leaks at the end fail
+    // the run.
+    QVERIFY(program.Start(true, {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1"}));
 
     std::vector<std::unique_ptr<x11_desktop::PlainWindow>> windows;
     const auto place = [&] {
@@ -96,9 +104,15 @@ void TstX11DesktopLayerSoak::windowsComeMoveAndGo() {
         looks << ProgramUnderTest::GrabScreen();
         QTest::qWait(500);
     }
-    QCOMPARE(HangingSnow(looks), 0);
+    // A flake may settle on one that still waits below it, which then falls on (as in the show):
+    // a lone pixel in the air now and then. A pile left where a window was would be taller.
+    const QList<int> hanging = HangingSnow(looks);
+    QVERIFY2(hanging.size() <= 3 && std::all_of(hanging.begin(), hanging.end(),
+                                                [](int height) { return height == 1; }),
+             qPrintable(QStringLiteral("%1 runs of snow in the air").arg(hanging.size())));
     QCOMPARE(program.RunAgain({"--quit"}, 10000), 0);
     QVERIFY(program.WaitForExit(5000));
+    QCOMPARE(program.Process().exitCode(), 0);
     x11_desktop::StopPicom(picom);
 }
 
