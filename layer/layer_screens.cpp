@@ -11,6 +11,7 @@ std::unique_ptr<SceneWindow> LayerScreens::MakeWindow(QObject* screen, GroundPic
     options.ground = groundShown_;
     if (surfaces_ != nullptr) {
         options.ownSurface = true;
+        options.presentIntervalMs = LayerSurfaces::kPresentIntervalMs;
         options.presentPath = surfaces_->PathFor(qobject_cast<QScreen*>(screen));
     }
     return std::make_unique<LayerWindow>(options, grounds, random);

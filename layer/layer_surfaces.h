@@ -17,6 +17,13 @@ class QScreen;
 class LayerSurfaces : public QObject {
     Q_OBJECT
   public:
+    // The least time between two presents there. The compositor blends every changed box of a
+    // see-through surface over what lies beneath it, a cost of each box rather than of its
+    // pixels: at 1920x1080 on sway's pixman renderer 25 presents a second cost sway twice what
+    // the show costs it, and about 17 (60 ms) cost the two together no more than 1.1 times the
+    // show. The snow still falls 100 frames a second.
+    static constexpr int kPresentIntervalMs = 60;
+
     // Null on a desktop whose windows the layer lays over the others itself (X11, Windows).
     static std::unique_ptr<LayerSurfaces> ForThisDesktop();
     ~LayerSurfaces() override;

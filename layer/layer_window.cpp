@@ -8,7 +8,9 @@ SceneWindow::Options OverDesktop(SceneWindow::Options options) {
     options.pen = false;
     // Nothing interrupts the user's desktop: a picture that cannot be read is left out quietly.
     options.reportFailures = false;
-    options.presentIntervalMs = LayerWindow::kPresentIntervalMs;
+    if (options.presentIntervalMs == 0) {
+        options.presentIntervalMs = LayerWindow::kPresentIntervalMs;
+    }
     return options;
 }
 }  // namespace

@@ -17,7 +17,7 @@ class LayerWindow : public SceneWindow {
     // cost half of 60, at 1920x1080 under picom.
     static constexpr int kPresentIntervalMs = 40;
 
-    // options.overDesktop is set here.
+    // options.overDesktop is set here, and the present interval where none is given.
     LayerWindow(Options options, GroundPictures& grounds, RandomSource& random);
 
     // The tops on this window's screen as last read (device pixels of the desktop).

@@ -18,6 +18,8 @@
 # is the X server and picom together. layer-1920x1080+move does the same while that window moves
 # all the time (xdotool, 20 moves a second); peer-1920x1080 runs the command in DRIFTMERE_PEER on
 # the same desktop in the program's place, to compare another program's cost in the same sitting.
+# wayland-1920x1080+layer measures driftmere --desktop on the Wayland row's sway, over swaybg's
+# wallpaper (whose own few ticks are not counted), beside the show's wayland-1920x1080.
 #
 # Usage: scripts/measure_desktops.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] APP_FOLDER...
 # Environment:
@@ -29,6 +31,7 @@
 #                   many screens side by side); saver-1920x1080 (default all of the first, the
 #                   two-screen rows, the drawing rows at 1920x1080 and 3840x2160, and the
 #                   saver row); layer-1920x1080, layer-1920x1080+move and peer-1920x1080
+#                   and wayland-1920x1080+layer
 #   DRIFTMERE_PEER  the command of the peer row, split at blanks
 # The compositor refuses to run as root; when run as root, it and the program run as nobody.
 # Prints one table of every round, then their medians (CPU of the program and its server
@@ -287,6 +290,15 @@ EOF
         return 1
     fi
     md_draw=()
+    local args=() wallpaper=""
+    if [ "$draw" = layer ]; then
+        args=(--desktop)
+        env -i PATH="$PATH" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+            "${md_nobody[@]}" swaybg -c '#204080' >"$dir/swaybg.log" 2>&1 &
+        wallpaper=$!
+        md_pids+=("$wallpaper")
+        draw=0
+    fi
     if [ "$draw" != 0 ]; then
         # Input through a VNC server on the compositor, as the tests give it.
         env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
@@ -304,13 +316,14 @@ EOF
     launch=$(dm_now_ms)
     env -i PATH="$PATH" LANG=C.UTF-8 HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
         WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland DRIFTMERE_REPORT_FRAMES=1 \
-        DRIFTMERE_REPORT_PRESENTATION=1 \
-        "${md_nobody[@]}" "$folder/driftmere" 2>"$log" &
+        DRIFTMERE_REPORT_PRESENTATION=1 SWAYSOCK="$runtime/sway.sock" \
+        "${md_nobody[@]}" "$folder/driftmere" "${args[@]}" 2>"$log" &
     pid=$!
     md_pids+=("$pid")
     md_measure "$pid" "$log" "$sway" "$launch"
     dm_stop "$pid"
     [ -n "$vnc" ] && dm_stop "$vnc"
+    [ -n "$wallpaper" ] && dm_stop "$wallpaper"
     dm_stop "$sway"
     rm -rf -- "$folder" "$dir"
 }
@@ -338,6 +351,7 @@ md_main() {
             draw=0
             [[ $size == *+draw ]] && draw=1 size=${size%+draw}
             [[ $size == *+hover ]] && draw=hover size=${size%+hover}
+            [[ $size == *+layer ]] && draw=layer size=${size%+layer}
             scale=1
             [[ $size == *@* ]] && scale=${size#*@} size=${size%@*}
             for i in "${!md_apps[@]}"; do
