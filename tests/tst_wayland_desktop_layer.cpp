@@ -2,7 +2,8 @@
 // wallpaper and a plain floating window of a known colour: the layer shell surface shows the
 // wallpaper and the window through, its flakes move, snow settles on the bottom edge and on the
 // window's top (sway tells where it is) and melts when it moves, a click reaches the window, a
-// full-screen window gets no snow, the program's own window is never shown, and --quit ends it.
+// full-screen window gets no snow, the program's own window is never shown, an output added while
+// it runs gets a layer of its own, and --quit ends it.
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -82,6 +83,7 @@ class TstWaylandDesktopLayer : public QObject {
     void clickReachesTheWindowBeneath();
     void movedWindowLeavesNoSnowInTheAir();
     void fullScreenWindowGetsNoSnow();
+    void addedOutputGetsItsOwnLayer();
     void quitEndsTheLayer();
     void cleanupTestCase();
 
@@ -259,6 +261,29 @@ void TstWaylandDesktopLayer::fullScreenWindowGetsNoSnow() {
     QVERIFY(QTest::qWaitFor(
         [&] { return ProgramUnderTest::CountColor(session_->Screenshot(), kSky, kWhite) >= 10; },
         10000));
+}
+
+void TstWaylandDesktopLayer::addedOutputGetsItsOwnLayer() {
+    Evidence evidence;
+    const QString added = session_->AddOutput(QSize(480, 360), QPoint(640, 0), 1, 10000);
+    QVERIFY2(!added.isEmpty(), qPrintable(session_->Error()));
+    // Snow falls over the new output's wallpaper too, and nothing black covers it.
+    QImage previous;
+    QImage last;
+    const bool falling = QTest::qWaitFor(
+        [&] {
+            last = session_->Screenshot(added);
+            const bool moving = !previous.isNull() &&
+                                ProgramUnderTest::Differences(previous, last, last.rect()) > 5 &&
+                                ProgramUnderTest::CountColor(last, last.rect(), kWhite) >= 5;
+            previous = last;
+            return moving;
+        },
+        20000);
+    evidence.Keep(last, QStringLiteral("added_output"));
+    QVERIFY2(falling, qPrintable(program_->Errors()));
+    QVERIFY(Share(last, last.rect(), kWallpaper) > 0.97);
+    QCOMPARE(ProgramUnderTest::CountColor(last, last.rect(), 0x000000u), 0);
 }
 
 void TstWaylandDesktopLayer::quitEndsTheLayer() {
