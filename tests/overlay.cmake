@@ -55,3 +55,9 @@ driftmere_add_program_test(tst_wayland_desktop_layer SIZE offscreen
     SOURCES tst_wayland_desktop_layer.cpp support/wayland_session.cpp support/wayland_session.h
             support/runnable_copy.h)
 target_link_libraries(tst_wayland_desktop_layer PRIVATE driftmere_rfb_client)
+
+# The layer over two screens side by side, under openbox and picom, the second one taken away
+# and given back while it runs.
+driftmere_add_program_test(tst_x11_desktop_layer_two_screens SIZE 640x480,640x480
+    WINDOW_MANAGER openbox SOURCES tst_x11_desktop_layer_two_screens.cpp support/x11_desktop.h)
+target_link_libraries(tst_x11_desktop_layer_two_screens PRIVATE driftmere_overlay Qt6::Widgets)
