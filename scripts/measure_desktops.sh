@@ -16,8 +16,9 @@
 # The row layer-1920x1080 measures the layer over a desktop (driftmere --desktop) on a 1920x1080
 # Xvfb with openbox, picom (--backend xrender) and one ordinary window (xlogo); its server column
 # is the X server and picom together. layer-1920x1080+move does the same while that window moves
-# all the time (xdotool, 20 moves a second); peer-1920x1080 runs the command in DRIFTMERE_PEER on
-# the same desktop in the program's place, to compare another program's cost in the same sitting.
+# all the time (xdotool, 20 moves a second); peer-1920x1080 (and peer-1920x1080+move) runs the
+# command in DRIFTMERE_PEER on the same desktop in the program's place, to compare another
+# program's cost in the same sitting ("sleep 600" gives what the desktop costs alone).
 # wayland-1920x1080+layer measures driftmere --desktop on the Wayland row's sway, over swaybg's
 # wallpaper (whose own few ticks are not counted), beside the show's wayland-1920x1080.
 #
@@ -171,15 +172,17 @@ md_saver_on_xvfb() {
 }
 
 # The layer's rows: a desktop of openbox, picom and one ordinary window on a private Xvfb of the
-# size, the layer over it (see --layer-on-xvfb below). kind: layer, move or peer.
+# size, the layer over it (see --layer-on-xvfb below). kind: layer or peer; move: 1 when the
+# ordinary window moves all the time.
 md_layer() {
-    local app=$1 size=$2 kind=$3
+    local app=$1 size=$2 kind=$3 move=$4
     "$dm_root/tests/support/with_xvfb.sh" --wm openbox "$size" \
-        "$BASH" "${BASH_SOURCE[0]}" --layer-on-xvfb "$app" "$md_seconds" "$md_warmup" "$kind"
+        "$BASH" "${BASH_SOURCE[0]}" --layer-on-xvfb "$app" "$md_seconds" "$md_warmup" "$kind" \
+        "$move"
 }
 
 md_layer_on_xvfb() {
-    local app=$1 kind=$4 folder log picom window pid launch mover="" id
+    local app=$1 kind=$4 move=$5 folder log picom window pid launch mover="" id
     md_seconds=$2 md_warmup=$3
     picom --backend xrender --config /dev/null >/dev/null 2>&1 &
     picom=$!
@@ -206,7 +209,7 @@ md_layer_on_xvfb() {
         pid=$dm_pid launch=$dm_launch_ms
     fi
     md_pids+=("$pid")
-    if [ "$kind" = move ]; then
+    if [ "$move" = 1 ]; then
         id=$(xdotool search --onlyvisible --name '^xlogo$' | head -1)
         (
             local x=200
@@ -363,9 +366,9 @@ md_main() {
                 elif [ "$desktop" = saver ]; then
                     figures=$(md_saver "$app" "$size")
                 elif [ "$desktop" = layer ] || [ "$desktop" = peer ]; then
-                    local kind=$desktop
-                    [[ $size == *+move ]] && kind=move size=${size%+move}
-                    figures=$(md_layer "$app" "$size" "$kind")
+                    local move=0
+                    [[ $size == *+move ]] && move=1 size=${size%+move}
+                    figures=$(md_layer "$app" "$size" "$desktop" "$move")
                 else
                     figures=$(md_wayland "$app" "$size" "$scale" "$draw")
                 fi
