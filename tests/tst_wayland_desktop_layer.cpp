@@ -57,21 +57,6 @@ int RunWindow(int argc, char** argv) {
     window.show();
     return app.exec();
 }
-// The pixels of the area that are white in every one of the pictures: snow that lies still.
-int StillWhite(const QList<QImage>& looks, const QRect& area) {
-    int still = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            still += std::all_of(looks.begin(), looks.end(),
-                                 [&](const QImage& look) {
-                                     return (look.pixel(x, y) & 0xffffffu) == 0xffffffu;
-                                 })
-                         ? 1
-                         : 0;
-        }
-    }
-    return still;
-}
 }  // namespace
 
 class TstWaylandDesktopLayer : public QObject {
@@ -88,7 +73,6 @@ class TstWaylandDesktopLayer : public QObject {
     void cleanupTestCase();
 
   private:
-    bool StartClient(QProcess& process, const QStringList& command);
     QImage Shot(Evidence& evidence, const QString& name, QString* note);
     QRect WindowPlace() { return session_->FindView(kWindowTitle).rect; }
 
@@ -97,20 +81,6 @@ class TstWaylandDesktopLayer : public QObject {
     QProcess window_;
     std::unique_ptr<ProgramUnderTest> program_;
 };
-
-bool TstWaylandDesktopLayer::StartClient(QProcess& process, const QStringList& command) {
-    QStringList args;
-    if (WaylandSession::ClientsRunAsNobody()) {
-        args << QStringLiteral("--reuid=65534") << QStringLiteral("--regid=65534")
-             << QStringLiteral("--clear-groups");
-    }
-    args << QStringLiteral("--pdeathsig") << QStringLiteral("SIGKILL") << command;
-    QStringList env = session_->ClientEnvironment();
-    env << QStringLiteral("PATH=") + qEnvironmentVariable("PATH");
-    process.setEnvironment(env);
-    process.start(QStringLiteral("setpriv"), args);
-    return process.waitForStarted(10000);
-}
 
 QImage TstWaylandDesktopLayer::Shot(Evidence& evidence, const QString& name, QString* note) {
     const QImage shot = session_->Screenshot();
@@ -121,23 +91,15 @@ QImage TstWaylandDesktopLayer::Shot(Evidence& evidence, const QString& name, QSt
 void TstWaylandDesktopLayer::initTestCase() {
     session_ = std::make_unique<WaylandSession>(kOutput);
     QVERIFY2(session_->Start(20000), qPrintable(session_->Error()));
-    QVERIFY(
-        StartClient(wallpaper_, {QStringLiteral("swaybg"), QStringLiteral("-c"),
-                                 QStringLiteral("#%1").arg(kWallpaper, 6, 16, QLatin1Char('0'))}));
+    QVERIFY(session_->StartClient(
+        wallpaper_, {QStringLiteral("swaybg"), QStringLiteral("-c"),
+                     QStringLiteral("#%1").arg(kWallpaper, 6, 16, QLatin1Char('0'))}));
     QTRY_VERIFY_WITH_TIMEOUT((session_->Screenshot().pixel(320, 100) & 0xffffffu) == kWallpaper,
                              10000);
     QVERIFY(!RunnableCopyOfSelf().isEmpty());
-    QVERIFY(StartClient(window_, {RunnableCopyOfSelf(), QStringLiteral("--window")}));
+    QVERIFY(session_->StartClient(window_, {RunnableCopyOfSelf(), QStringLiteral("--window")}));
     QTRY_VERIFY_WITH_TIMEOUT(session_->FindView(kWindowTitle).pid > 0, 15000);
-    QVERIFY2(session_->Command({QStringLiteral("[title=\"%1\"]").arg(kWindowTitle),
-                                QStringLiteral("floating enable, resize set %1 %2, move position "
-                                               "%3 %4")
-                                    .arg(kWindowPlace.width())
-                                    .arg(kWindowPlace.height())
-                                    .arg(kWindowPlace.x())
-                                    .arg(kWindowPlace.y())}),
-             qPrintable(session_->Error()));
-    QTRY_VERIFY_WITH_TIMEOUT(WindowPlace() == kWindowPlace, 10000);
+    QVERIFY2(session_->Float(kWindowTitle, kWindowPlace, 10000), qPrintable(session_->Error()));
 
     program_ = std::make_unique<ProgramUnderTest>();
     if (WaylandSession::ClientsRunAsNobody()) {
@@ -240,7 +202,7 @@ void TstWaylandDesktopLayer::movedWindowLeavesNoSnowInTheAir() {
         evidence.Keep(looks.back(), QStringLiteral("moved_%1").arg(look));
         QTest::qWait(250);
     }
-    QCOMPARE(StillWhite(looks, air), 0);
+    QCOMPARE(ProgramUnderTest::StillColor(looks, air, 0xffffff), 0);
 }
 
 void TstWaylandDesktopLayer::fullScreenWindowGetsNoSnow() {

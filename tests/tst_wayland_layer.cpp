@@ -225,29 +225,14 @@ class TstWaylandLayer : public QObject {
 };
 
 bool TstWaylandLayer::StartClient(QProcess& process, const QString& mode) {
-    QStringList command;
-    if (WaylandSession::ClientsRunAsNobody()) {
-        command << QStringLiteral("--reuid=65534") << QStringLiteral("--regid=65534")
-                << QStringLiteral("--clear-groups");
-    }
-    command << QStringLiteral("--pdeathsig") << QStringLiteral("SIGKILL");
-    if (mode == u"swaybg") {
-        command << QStringLiteral("swaybg") << QStringLiteral("-c")
-                << QStringLiteral("#%1").arg(kWallpaper, 6, 16, QLatin1Char('0'));
-    } else {
-        command << RunnableCopyOfSelf() << mode;
-    }
-    QStringList env = session_->ClientEnvironment();
-    for (const char* name : {"PATH", "LSAN_OPTIONS", "UBSAN_OPTIONS", "ASAN_OPTIONS"}) {
-        if (qEnvironmentVariableIsSet(name)) {
-            env << QLatin1String(name) + u'=' + qEnvironmentVariable(name);
-        }
-    }
-    process.setEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setReadChannel(QProcess::StandardOutput);
-    process.start(QStringLiteral("setpriv"), command);
-    return process.waitForStarted(10000);
+    if (mode == u"swaybg") {
+        return session_->StartClient(
+            process, {QStringLiteral("swaybg"), QStringLiteral("-c"),
+                      QStringLiteral("#%1").arg(kWallpaper, 6, 16, QLatin1Char('0'))});
+    }
+    return session_->StartClient(process, {RunnableCopyOfSelf(), mode});
 }
 
 bool TstWaylandLayer::LayerSaid(const QString& start, QString* said) {
@@ -284,15 +269,7 @@ void TstWaylandLayer::initTestCase() {
     QVERIFY(StartClient(window_, QStringLiteral("--window")));
     QTRY_VERIFY2_WITH_TIMEOUT(session_->FindView(kWindowTitle).pid > 0,
                               qPrintable(QString::fromUtf8(window_.readAllStandardError())), 15000);
-    QVERIFY2(session_->Command({QStringLiteral("[title=\"%1\"]").arg(kWindowTitle),
-                                QStringLiteral("floating enable, resize set %1 %2, move position "
-                                               "%3 %4")
-                                    .arg(kWindowPlace.width())
-                                    .arg(kWindowPlace.height())
-                                    .arg(kWindowPlace.x())
-                                    .arg(kWindowPlace.y())}),
-             qPrintable(session_->Error()));
-    QTRY_VERIFY_WITH_TIMEOUT(session_->FindView(kWindowTitle).rect == kWindowPlace, 10000);
+    QVERIFY2(session_->Float(kWindowTitle, kWindowPlace, 10000), qPrintable(session_->Error()));
 
     QVERIFY(StartClient(layer_, QStringLiteral("--layer")));
     QString said;

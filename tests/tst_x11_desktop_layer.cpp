@@ -37,21 +37,6 @@ QRect RowAbove(const QRect& frame) {
 using Window = x11_desktop::PlainWindow;
 using x11_desktop::StartPicom;
 using x11_desktop::StopPicom;
-// The pixels of the area that are white in every one of the pictures: snow that lies still.
-int StillWhite(const QList<QImage>& looks, const QRect& area) {
-    int still = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            still += std::all_of(looks.begin(), looks.end(),
-                                 [&](const QImage& look) {
-                                     return (look.pixel(x, y) & 0xffffffu) == 0xffffffu;
-                                 })
-                         ? 1
-                         : 0;
-        }
-    }
-    return still;
-}
 }  // namespace
 
 class TstX11DesktopLayer : public QObject {
@@ -170,7 +155,7 @@ void TstX11DesktopLayer::movedWindowLeavesNoSnowInTheAir() {
         looks << Screen();
         QTest::qWait(250);
     }
-    QCOMPARE(StillWhite(looks, air), 0);
+    QCOMPARE(ProgramUnderTest::StillColor(looks, air, 0xffffff), 0);
     const QRect top = RowAbove(window_->frameGeometry());
     QVERIFY2(ProgramUnderTest::ScreenBecomes(
                  [&](const QImage& s) { return ProgramUnderTest::CountColor(s, top, kWhite) >= 5; },

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
 
 #ifndef DRIFTMERE_APP_DIR
@@ -448,6 +449,22 @@ bool ProgramUnderTest::StrokeGathersSnow(QString* failure) {
         return false;
     }
     return true;
+}
+
+int ProgramUnderTest::StillColor(const QList<QImage>& looks, QRect area, QRgb color) {
+    int still = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            still += std::all_of(looks.begin(), looks.end(),
+                                 [&](const QImage& look) {
+                                     return look.rect().contains(x, y) &&
+                                            (look.pixel(x, y) & 0xffffffu) == (color & 0xffffffu);
+                                 })
+                         ? 1
+                         : 0;
+        }
+    }
+    return still;
 }
 
 int ProgramUnderTest::CountColor(const QImage& image, QRect area, QRgb color) {

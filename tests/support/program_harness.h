@@ -106,6 +106,9 @@ class ProgramUnderTest {
 
     // Counts the pixels of the given colour in a rectangle of an image.
     static int CountColor(const QImage& image, QRect area, QRgb color);
+    // Counts the pixels of the area that have that colour in every one of the pictures: snow that
+    // lies still, say, where falling flakes move on between two looks.
+    static int StillColor(const QList<QImage>& looks, QRect area, QRgb color);
     // The smallest rectangle that holds every pixel of that colour in the area; empty if none.
     static QRect ColorBounds(const QImage& image, QRect area, QRgb color);
     // Counts the pixels of the area whose colours differ between two pictures.

@@ -320,6 +320,44 @@ QStringList WaylandSession::ClientEnvironment() const {
             QStringLiteral("DISPLAY=")};
 }
 
+bool WaylandSession::StartClient(QProcess& process, const QStringList& command) const {
+    QStringList args;
+    if (ClientsRunAsNobody()) {
+        args << QStringLiteral("--reuid=65534") << QStringLiteral("--regid=65534")
+             << QStringLiteral("--clear-groups");
+    }
+    args << QStringLiteral("--pdeathsig") << QStringLiteral("SIGKILL") << command;
+    QStringList env = ClientEnvironment();
+    for (const char* name : {"PATH", "LSAN_OPTIONS", "UBSAN_OPTIONS", "ASAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(name)) {
+            env << QLatin1String(name) + u'=' + qEnvironmentVariable(name);
+        }
+    }
+    process.setEnvironment(env);
+    process.start(QStringLiteral("setpriv"), args);
+    return process.waitForStarted(10000);
+}
+
+bool WaylandSession::Float(const QString& title, const QRect& place, int msecs) {
+    if (!Command({QStringLiteral("[title=\"%1\"]").arg(title),
+                  QStringLiteral("floating enable, resize set %1 %2, move position %3 %4")
+                      .arg(place.width())
+                      .arg(place.height())
+                      .arg(place.x())
+                      .arg(place.y())})) {
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (FindView(title).rect != place) {
+        if (timer.elapsed() > msecs) {
+            return Fail(QStringLiteral("the window \"%1\" did not come to its place").arg(title));
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 QImage WaylandSession::Screenshot(const QString& output) {
     bool ok = false;
     QStringList args{QStringLiteral("-t"), QStringLiteral("ppm")};

@@ -65,6 +65,12 @@ class WaylandSession {
     static bool ClientsRunAsNobody();
     // The environment a Wayland client of this desktop needs, as NAME=value lines.
     QStringList ClientEnvironment() const;
+    // Starts a client of this desktop (program and arguments) as its user, with that environment,
+    // the caller's PATH and sanitizer settings; it dies with the test.
+    bool StartClient(QProcess& process, const QStringList& command) const;
+    // Makes the window of that title float at that place (logical pixels), and waits until the
+    // compositor has it there; false with Error() when it does not.
+    bool Float(const QString& title, const QRect& place, int msecs);
     // The compositor's IPC socket, as $SWAYSOCK names it to its clients.
     QString IpcSocket() const { return runtime_ + QStringLiteral("/sway.sock"); }
 
