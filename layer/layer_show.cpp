@@ -57,10 +57,17 @@ void LayerShow::Start(LayerTray::StartList startList) {
     if (ownScreens_ != nullptr) {
         ownScreens_->SetGroundShown(groundShown_);
     }
-    compositor_ = std::make_unique<CompositorWatch>();
-    desktopWindows_ = std::make_unique<DesktopWindows>();
-    connect(compositor_.get(), &CompositorWatch::runningChanged, this, [this] { FollowDesktop(); });
-    connect(desktopWindows_.get(), &DesktopWindows::topsChanged, this, [this] { FollowDesktop(); });
+    // Where the layer's windows show themselves, the desktop's windows and its compositing
+    // manager are followed here. On a Wayland desktop the surfaces follow what the compositor
+    // tells, and an X server beside it (XWayland) says nothing of the layer.
+    if (surfaces_ == nullptr) {
+        compositor_ = std::make_unique<CompositorWatch>();
+        desktopWindows_ = std::make_unique<DesktopWindows>();
+        connect(compositor_.get(), &CompositorWatch::runningChanged, this,
+                [this] { FollowDesktop(); });
+        connect(desktopWindows_.get(), &DesktopWindows::topsChanged, this,
+                [this] { FollowDesktop(); });
+    }
     show_.Start();
     tray_ = std::make_unique<LayerTray>(*this, std::move(startList));
 }
@@ -76,19 +83,20 @@ QString LayerShow::CannotShow() const {
 
 void LayerShow::Prepare(LayerWindow& window) {
     window.SetGroundShown(groundShown_);
-    std::vector<quintptr> own;
-    for (LayerWindow* layer : Windows()) {
-        own.push_back(static_cast<quintptr>(layer->winId()));
-    }
+    // The layer's own windows are never one of the desktop's (where they are shown at all).
     if (desktopWindows_ != nullptr) {
+        std::vector<quintptr> own;
+        for (LayerWindow* layer : Windows()) {
+            own.push_back(static_cast<quintptr>(layer->winId()));
+        }
         desktopWindows_->setOwnWindows(own);
     }
     FollowDesktop();
 }
 
 void LayerShow::FollowDesktop() {
-    const bool shownThrough =
-        compositor_ == nullptr || !compositor_->active() || compositor_->running();
+    const bool shownThrough = !OverlayNeedsCompositor() || compositor_ == nullptr ||
+                              !compositor_->active() || compositor_->running();
     const QList<QScreen*> screens = QGuiApplication::screens();
     static const std::vector<ScreenTops> none;
     const std::vector<ScreenTops>& tops =
