@@ -83,8 +83,10 @@ void LayerShow::Prepare(LayerWindow& window) {
 }
 
 void LayerShow::FollowDesktop() {
-    const bool shownThrough =
-        compositor_ == nullptr || !compositor_->active() || compositor_->running();
+    // Windows' black-keyed layers show through whether DWM composes or not (it does not under
+    // Wine, nor on Windows 7 with composition off): only X11's windows with alpha need one.
+    const bool shownThrough = !OverlayNeedsCompositor() || compositor_ == nullptr ||
+                              !compositor_->active() || compositor_->running();
     const QList<QScreen*> screens = QGuiApplication::screens();
     static const std::vector<ScreenTops> none;
     const std::vector<ScreenTops>& tops =
