@@ -106,6 +106,8 @@ class ProgramUnderTest {
 
     // Counts the pixels of the given colour in a rectangle of an image.
     static int CountColor(const QImage& image, QRect area, QRgb color);
+    // The share of the area's pixels that have that colour, from 0 to 1.
+    static double ColorShare(const QImage& image, QRect area, QRgb color);
     // The smallest rectangle that holds every pixel of that colour in the area; empty if none.
     static QRect ColorBounds(const QImage& image, QRect area, QRgb color);
     // Counts the pixels of the area whose colours differ between two pictures.
