@@ -19,9 +19,10 @@ namespace {
 constexpr QRgb kWallpaper = 0x2050a0;
 constexpr QRgb kRed = 0xc03020;
 constexpr QRgb kWhite = 0xffffff;
-// The screen (tests/windows.cmake) and the plain window's place on it.
+// The screen (tests/windows.cmake) and the plain window's place on it, down to the bottom edge,
+// where the snow that settles there lies over it.
 const QRect kScreen(0, 0, 800, 600);
-const QRect kWindow(150, 300, 400, 150);
+const QRect kWindow(150, 300, 400, 300);
 // Everything above the window.
 const QRect kSky(0, 0, 800, 250);
 // Snow takes its time to pile up, and Wine its time to start a program.
@@ -75,8 +76,9 @@ void TstWindowsDesktopLayer::initTestCase() {
     x11_desktop::SetWallpaper(kWallpaper);
     if (qEnvironmentVariableIsSet("DRIFTMERE_PICOM")) {
         QVERIFY(x11_desktop::StartPicom(picom_));
+    } else {
+        QVERIFY(!x11_desktop::CompositorOwnsScreen());
     }
-    QVERIFY(!x11_desktop::CompositorOwnsScreen() || qEnvironmentVariableIsSet("DRIFTMERE_PICOM"));
 
     windowFolder_ = std::make_unique<QTemporaryDir>(qEnvironmentVariable("DRIFTMERE_WINE_HOME") +
                                                     QStringLiteral("/window-XXXXXX"));
@@ -110,7 +112,7 @@ void TstWindowsDesktopLayer::showsTheDesktopThrough() {
     QVERIFY(program_->Start(false, {"DRIFTMERE_REPORT_PRESENTATION=1"}));
     // Flakes over the wallpaper, moving; between them the wallpaper and the window keep their
     // colours, and the layer's black shows nowhere.
-    const QRect inside = kWindow.adjusted(10, 40, -10, -10);
+    const QRect inside(kWindow.left() + 10, kWindow.top() + 40, kWindow.width() - 20, 100);
     QImage previous;
     QVERIFY2(ProgramUnderTest::ScreenBecomes(
                  [&](const QImage& s) {
@@ -159,13 +161,20 @@ void TstWindowsDesktopLayer::snowSettlesOnTheBottomAndTheWindowTop() {
 
 void TstWindowsDesktopLayer::clickReachesTheWindowBeneath() {
     QVERIFY(program_);
-    WindowLines();
-    windowOutput_.clear();
-    const QPoint at = kWindow.center();
-    QVERIFY(ProgramUnderTest::Click(at));
-    const QString press =
-        QStringLiteral("press %1 %2").arg(at.x() - kWindow.x()).arg(at.y() - kWindow.y());
-    QTRY_COMPARE_WITH_TIMEOUT(WindowLines(), QStringList{press}, 5000);
+    // Where the layer shows nothing, and on the settled snow over the window's bottom, which the
+    // layer draws: X delivers a click there to the layer's window, and Wine must pass it on.
+    const QRect pile(kWindow.left() + 10, kScreen.bottom(), kWindow.width() - 20, 1);
+    const QImage s = ProgramUnderTest::GrabScreen();
+    const QRect white = ProgramUnderTest::ColorBounds(s, pile, kWhite);
+    QVERIFY2(!white.isEmpty(), "no snow over the window's bottom");
+    for (const QPoint& at : {kWindow.center(), white.topLeft()}) {
+        WindowLines();
+        windowOutput_.clear();
+        QVERIFY(ProgramUnderTest::Click(at));
+        const QString press =
+            QStringLiteral("press %1 %2").arg(at.x() - kWindow.x()).arg(at.y() - kWindow.y());
+        QTRY_COMPARE_WITH_TIMEOUT(WindowLines(), QStringList{press}, 5000);
+    }
 }
 
 void TstWindowsDesktopLayer::quitEndsTheLayer() {
