@@ -23,8 +23,9 @@ constexpr QRgb kWhite = 0xffffff;
 // where the snow that settles there lies over it.
 const QRect kScreen(0, 0, 800, 600);
 const QRect kWindow(150, 300, 400, 300);
-// Everything above the window.
-const QRect kSky(0, 0, 800, 250);
+// Above the window, below the top left corner where Wine shows the layer's tray icon in a window
+// of its own (no tray runs here).
+const QRect kSky(0, 60, 800, 190);
 // Snow takes its time to pile up, and Wine its time to start a program.
 constexpr int kSnowMs = 40000;
 constexpr int kStartMs = 30000;
