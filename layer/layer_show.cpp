@@ -95,6 +95,8 @@ void LayerShow::Prepare(LayerWindow& window) {
 }
 
 void LayerShow::FollowDesktop() {
+    // Windows' black-keyed layers show through whether DWM composes or not (it does not under
+    // Wine, nor on Windows 7 with composition off): only X11's windows with alpha need one.
     const bool shownThrough = !OverlayNeedsCompositor() || compositor_ == nullptr ||
                               !compositor_->active() || compositor_->running();
     const QList<QScreen*> screens = QGuiApplication::screens();

@@ -7,22 +7,26 @@
 # its frame rate (from its frame reports) and how it presents, as it reports it. A row ending in
 # "+draw" measures the same while the left button is held and the pointer goes round a circle 100
 # times a second (scripts/pen-driver, through XTest), from the end of the warm-up on; the
-# reference program has no pen and sits those rows out.
+# reference program has no pen and sits those rows out. A row ending in "+desktop" measures the
+# program's layer over the desktop (driftmere.exe --desktop) over an empty desktop, which the
+# reference sits out too.
 #
 # Usage: scripts/measure-windows.sh [-s SECONDS=15] [-w WARMUP=4] [-r ROUNDS=1] [APP_FOLDER...]
 #   APP_FOLDER  Windows program folders to measure (default: build-windows/app, as
 #               scripts/build-windows lays it out); several (before and after a change, say) are
 #               measured row by row in turn, so that all see the same load.
 # Environment:
-#   DRIFTMERE_ROWS          the sizes to measure, each also with "+draw" (default "1920x1080
-#                           3840x2160 1920x1080+draw 3840x2160+draw")
+#   DRIFTMERE_ROWS          the sizes to measure, each also with "+draw" or "+desktop"
+#                           (default "1920x1080 3840x2160 1920x1080+draw 3840x2160+draw
+#                           1920x1080+desktop")
 #   DRIFTMERE_GDI_REFERENCE the reference program (default: bench/gdi_reference.exe of the first
 #                           folder's Windows build); "none" leaves it out
 #   DRIFTMERE_LOGS          a folder to keep each run's standard error in, with its frame reports
 #                           (the spread of the frames' intervals among them), as
 #                           round<N>-<row>-program<N>.log
 # Prints one table of every round, then the medians of all three together (and for a drawing row
-# that over its snow-alone row); exits 2 when a row could not be measured.
+# that over its snow-alone row, and for a layer's row that over the show's own row); exits 2 when
+# a row could not be measured.
 
 # shellcheck source=scripts/measure.sh
 . "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
@@ -66,7 +70,8 @@ mw_wineserver() {
 mw_inside() {
     local exe=$1 folder=$2 work status
     mw_seconds=$3 mw_warmup=$4
-    local draw=${5:-}
+    local draw=${5:-} arguments=()
+    [ "${6:-}" != desktop ] || arguments=(--desktop)
     work=$(mktemp -d "$DRIFTMERE_WINE_HOME/measure.XXXXXX") || return 1
     mw_pid=
     mw_measure "$exe" "$folder" "$work"
@@ -94,7 +99,7 @@ mw_measure() {
     : >"$log"
     launch=$(dm_now_ms)
     DRIFTMERE_REPORT_FRAMES=1 DRIFTMERE_REPORT_PRESENTATION=1 \
-        "$DRIFTMERE_WINE" "$run/$(basename "$exe")" 2>"$log" &
+        "$DRIFTMERE_WINE" "$run/$(basename "$exe")" "${arguments[@]}" 2>"$log" &
     mw_pid=$!
     # Wine may take seconds to start a program on a busy machine. The warm-up counts from the
     # program's first frame report, and its reports are placed on its own clock: zero is `zero`
@@ -181,7 +186,7 @@ mw_main() {
         folders+=(-)
     fi
     local rows
-    read -r -a rows <<<"${DRIFTMERE_ROWS:-1920x1080 3840x2160 1920x1080+draw 3840x2160+draw}"
+    read -r -a rows <<<"${DRIFTMERE_ROWS:-1920x1080 3840x2160 1920x1080+draw 3840x2160+draw 1920x1080+desktop}"
     echo "measure-windows: ${#exes[@]} program(s), ${mw_warmup} s warm-up, ${mw_seconds} s" \
         "measured, $mw_rounds round(s), $(nproc) cores"
     declare -A results
@@ -189,17 +194,19 @@ mw_main() {
     for ((round = 1; round <= mw_rounds; round++)); do
         for row in "${rows[@]}"; do
             for i in "${!exes[@]}"; do
-                local size=${row%+draw} draw=""
-                if [ "$size" != "$row" ]; then
-                    [ "${folders[$i]}" = - ] && continue # the reference has no pen
-                    draw=$size
-                fi
+                local size=${row%%+*} draw="" mode=""
+                case ${row#"$size"} in
+                +draw) draw=$size ;;
+                +desktop) mode=desktop ;;
+                esac
+                # The reference has no pen and no layer.
+                [ "$size" != "$row" ] && [ "${folders[$i]}" = - ] && continue
                 echo "measure-windows: round $round, $row, program $((i + 1)), load average" \
                     "$(cut -d' ' -f1-3 /proc/loadavg)" >&2
                 figures=$(DRIFTMERE_LOG_AS=${DRIFTMERE_LOGS:+$DRIFTMERE_LOGS/round$round-$row-program$((i + 1)).log} \
                     "$dm_root/tests/support/with_wine.sh" "$size" "$BASH" \
                     "${BASH_SOURCE[0]}" --inside "${exes[$i]}" "${folders[$i]}" "$mw_seconds" \
-                    "$mw_warmup" "$draw" | tail -n 1)
+                    "$mw_warmup" "$draw" "$mode" | tail -n 1)
                 [ -n "$figures" ] || figures="- - - - - -"
                 results["$row $i"]+="$figures;"
             done
@@ -208,7 +215,7 @@ mw_main() {
     echo
     for i in "${!names[@]}"; do echo "program $((i + 1)): ${names[$i]}"; done
     echo
-    local format='%-16s %-5s %9s %11s %9s %7s %7s  %s\n'
+    local format='%-18s %-5s %9s %11s %9s %7s %7s  %s\n'
     # shellcheck disable=SC2059
     printf "$format" row prog "program" "wineserver" "X server" "all" "fps" "via"
     local failed=0 entry cpu wine x all fps via entries
@@ -229,7 +236,7 @@ mw_main() {
 }
 
 # The medians over the rounds of all three together for each row and program, and for a drawing
-# row that over its snow-alone row (when that row was measured too).
+# or a layer's row that over the show's own row of its size (when that row was measured too).
 mw_medians() {
     local -n figures=$1
     local count=$2 row i entry all ratio
@@ -237,7 +244,7 @@ mw_medians() {
     local -A medians
     echo
     echo "medians of $mw_rounds round(s), program, wineserver and X server together, in cores:"
-    printf '%-16s %-5s %9s %9s\n' row prog together "÷ alone"
+    printf '%-18s %-5s %9s %9s\n' row prog together "÷ show"
     for row in "$@"; do
         for ((i = 0; i < count; i++)); do
             [ -n "${figures["$row $i"]:-}" ] || continue
@@ -249,10 +256,10 @@ mw_medians() {
             done
             medians["$row $i"]=$(dm_median 3 "${alls[@]}")
             ratio=-
-            if [[ $row == *+draw ]] && [ -n "${medians["${row%+draw} $i"]:-}" ]; then
-                ratio=$(dm_ratio "${medians["$row $i"]}" "${medians["${row%+draw} $i"]}")
+            if [[ $row == *+* ]] && [ -n "${medians["${row%%+*} $i"]:-}" ]; then
+                ratio=$(dm_ratio "${medians["$row $i"]}" "${medians["${row%%+*} $i"]}")
             fi
-            printf '%-16s %-5s %9s %9s\n' "$row" "$((i + 1))" "${medians["$row $i"]}" "$ratio"
+            printf '%-18s %-5s %9s %9s\n' "$row" "$((i + 1))" "${medians["$row $i"]}" "$ratio"
         done
     done
 }

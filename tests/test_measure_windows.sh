@@ -4,7 +4,8 @@
 # stand-in that reports 100 frames a second under the Windows program's name, as Wine names it.
 # Wine runs as the calling user here, as it does for a user who is not root: the shell running
 # the script then has the program's path among its arguments and must not be taken for it. And
-# a measurement that fails half-way still stops the program and removes its scratch folder.
+# a measurement that fails half-way still stops the program and removes its scratch folder. A
+# layer's row starts the program with --desktop.
 # Usage: test_measure_windows.sh SOURCE_DIR
 set -u
 source_dir=$1
@@ -29,6 +30,8 @@ cat >"$app/driftmere.exe" <<'PROGRAM'
 import os, sys, time
 # Wine on a busy machine can take seconds to start a program.
 time.sleep(float(os.environ.get("STAND_IN_STARTS_AFTER", "0")))
+with open(os.environ["STAND_IN_ARGUMENTS"], "w") as arguments:
+    arguments.write(" ".join(sys.argv[1:]))
 start = time.monotonic()
 next_report = 0.0
 while time.monotonic() - start < 20:
@@ -56,11 +59,12 @@ xserver=$!
 # Measures the stand-in for 2 seconds after 1 of warm-up; sets $figures and $status. (The shell
 # that starts the program sleeps meanwhile: next to nothing of a core, where even a loaded machine
 # gives the busy stand-in a good share.)
-measure() { # XSERVER_PID
+measure() { # XSERVER_PID [MODE]
     figures=$(DRIFTMERE_WINE="$work/wine" DRIFTMERE_WINE_HOME="$work/home" \
+        STAND_IN_ARGUMENTS="$work/arguments" \
         DRIFTMERE_WINE_PREFIX="$work/prefix" DRIFTMERE_WINE_UID="$(id -u)" \
         DRIFTMERE_XVFB_PID="$1" \
-        bash "$source_dir/scripts/measure-windows.sh" --inside "$app/driftmere.exe" "$app" 2 1 \
+        bash "$source_dir/scripts/measure-windows.sh" --inside "$app/driftmere.exe" "$app" 2 1 "" "${2:-}" \
         2>"$work/measure.log")
     status=$?
 }
@@ -74,6 +78,8 @@ check "it measures the busy program, not the shell that started it (${cpu:-nothi
     awk -v c="${cpu:-0}" 'BEGIN { exit !(c >= 0.02) }'
 check "and reads its frame rate (${fps:-nothing})" \
     awk -v f="${fps:-0}" 'BEGIN { exit !(f >= 95 && f <= 105) }'
+check "the show is started without arguments ($(cat "$work/arguments"))" \
+    [ "$(cat "$work/arguments")" = "" ]
 check "the program is stopped afterwards" wait_for 5 not program_running
 check "its scratch folder is gone" no_scratch
 
@@ -84,6 +90,15 @@ read -r cpu _ _ _ fps _ <<<"$figures"
 check "a program slow to start is measured once it runs ($figures)" [ "$status" -eq 0 ]
 check "its share of a core counts from its first frame (${cpu:-nothing})" \
     awk -v c="${cpu:-0}" 'BEGIN { exit !(c >= 0.02) }'
+check "and its frame rate is read (${fps:-nothing})" \
+    awk -v f="${fps:-0}" 'BEGIN { exit !(f >= 95 && f <= 105) }'
+
+# A layer's row: the same, of the program started with --desktop.
+measure "$xserver" desktop
+read -r cpu _ _ _ fps _ <<<"$figures"
+check "a layer's row is measured ($figures)" [ "$status" -eq 0 ]
+check "of the program started with --desktop ($(cat "$work/arguments"))" \
+    [ "$(cat "$work/arguments")" = --desktop ]
 check "and its frame rate is read (${fps:-nothing})" \
     awk -v f="${fps:-0}" 'BEGIN { exit !(f >= 95 && f <= 105) }'
 

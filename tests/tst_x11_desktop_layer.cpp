@@ -23,12 +23,6 @@ constexpr int kPromptMs = 1000;
 // Snow takes its time to pile up.
 constexpr int kSnowMs = 40000;
 
-// The share of the area's pixels that have that colour.
-double Share(const QImage& screen, const QRect& area, QRgb color) {
-    return double(ProgramUnderTest::CountColor(screen, area, color)) /
-           double(area.width() * area.height());
-}
-
 // The row just above the frame's top edge, over its width less the corners.
 QRect RowAbove(const QRect& frame) {
     return QRect(frame.left() + 4, frame.top() - 1, frame.width() - 8, 1);
@@ -106,9 +100,10 @@ void TstX11DesktopLayer::showsTheDesktopThrough() {
         },
         20000));
     const QImage s = Screen();
-    QVERIFY2(Share(s, sky, kWallpaper) > 0.97,
-             qPrintable(QString::number(Share(s, sky, kWallpaper))));
-    QVERIFY2(Share(s, inside, kRed) > 0.97, qPrintable(QString::number(Share(s, inside, kRed))));
+    QVERIFY2(ProgramUnderTest::ColorShare(s, sky, kWallpaper) > 0.97,
+             qPrintable(QString::number(ProgramUnderTest::ColorShare(s, sky, kWallpaper))));
+    QVERIFY2(ProgramUnderTest::ColorShare(s, inside, kRed) > 0.97,
+             qPrintable(QString::number(ProgramUnderTest::ColorShare(s, inside, kRed))));
     QCOMPARE(ProgramUnderTest::CountColor(s, kScreen, 0x000000), 0);
     // The window beneath keeps the keyboard.
     QProcess active;
@@ -191,8 +186,8 @@ void TstX11DesktopLayer::compositorGoneShowsTheDesktop() {
     QTest::qWait(kPromptMs);
     const QRect sky(0, 0, 800, 250);
     QImage s = Screen();
-    QVERIFY2(Share(s, sky, kWallpaper) == 1.0,
-             qPrintable(QString::number(Share(s, sky, kWallpaper))));
+    QVERIFY2(ProgramUnderTest::ColorShare(s, sky, kWallpaper) == 1.0,
+             qPrintable(QString::number(ProgramUnderTest::ColorShare(s, sky, kWallpaper))));
     QVERIFY(program_->Process().state() == QProcess::Running);
     // And it comes back with one.
     QVERIFY(StartPicom(picom_));

@@ -39,6 +39,10 @@ if(WIN32)
     add_executable(foreign_child support/foreign_child.cpp)
     target_link_libraries(foreign_child PRIVATE user32 gdi32)
     set_target_properties(foreign_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # For tst_windows_desktop_layer: a plain window of one colour beneath the layer.
+    add_executable(plain_window support/plain_window.cpp)
+    target_link_libraries(plain_window PRIVATE user32 gdi32)
+    set_target_properties(plain_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # The layer's services: windows followed, and the layer drawn through GDI over another.
     add_executable(tst_windows_overlay tst_windows_overlay.cpp support/window_tops_text.h)
     # driftmere_desktop holds a name the static Windows Qt asks for at link time.
@@ -104,6 +108,23 @@ add_test(NAME tst_windows_program
 set_tests_properties(tst_windows_program PROPERTIES
     FIXTURES_REQUIRED windows_build TIMEOUT 600
     ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app")
+
+# The program's layer over the desktop (driftmere.exe --desktop) over a wallpaper and a plain
+# window of Wine's: shown through, snowed on, clicked through and ended with --quit; without a
+# compositing manager and with picom, which a layer keyed on black does not need.
+add_executable(tst_windows_desktop_layer tst_windows_desktop_layer.cpp support/x11_desktop.h)
+target_link_libraries(tst_windows_desktop_layer PRIVATE driftmere_program_harness
+                      driftmere_overlay Qt6::Widgets)
+set(desktop_layer_environment "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app"
+    "DRIFTMERE_PLAIN_WINDOW=${DRIFTMERE_WINDOWS_BUILD}/tests/plain_window.exe")
+foreach(variant IN ITEMS "" _picom)
+    add_test(NAME tst_windows_desktop_layer${variant}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh 800x600
+                     $<TARGET_FILE:tst_windows_desktop_layer>)
+    set_tests_properties(tst_windows_desktop_layer${variant} PROPERTIES
+        FIXTURES_REQUIRED windows_build TIMEOUT 300 ENVIRONMENT "${desktop_layer_environment}")
+endforeach()
+set_property(TEST tst_windows_desktop_layer_picom APPEND PROPERTY ENVIRONMENT DRIFTMERE_PICOM=1)
 
 # What the program shows is exactly its surface, frame after frame.
 add_executable(tst_windows_presentation tst_windows_presentation.cpp)

@@ -479,6 +479,12 @@ int ProgramUnderTest::CountColor(const QImage& image, QRect area, QRgb color) {
     return count;
 }
 
+double ProgramUnderTest::ColorShare(const QImage& image, QRect area, QRgb color) {
+    return area.isEmpty()
+               ? 0.0
+               : double(CountColor(image, area, color)) / double(area.width() * area.height());
+}
+
 QRect ProgramUnderTest::ColorBounds(const QImage& image, QRect area, QRgb color) {
     QRect bounds;
     area = area.intersected(image.rect());

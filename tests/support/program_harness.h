@@ -109,6 +109,8 @@ class ProgramUnderTest {
     // Counts the pixels of the area that have that colour in every one of the pictures: snow that
     // lies still, say, where falling flakes move on between two looks.
     static int StillColor(const QList<QImage>& looks, QRect area, QRgb color);
+    // The share of the area's pixels that have that colour, from 0 to 1.
+    static double ColorShare(const QImage& image, QRect area, QRgb color);
     // The smallest rectangle that holds every pixel of that colour in the area; empty if none.
     static QRect ColorBounds(const QImage& image, QRect area, QRgb color);
     // Counts the pixels of the area whose colours differ between two pictures.
