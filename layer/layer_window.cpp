@@ -1,6 +1,7 @@
 #include "layer/layer_window.h"
 
 #include "platform/display/scene_scale.h"
+#include "platform/overlay/overlay_window.h"
 
 namespace {
 SceneWindow::Options OverDesktop(SceneWindow::Options options) {
@@ -9,7 +10,7 @@ SceneWindow::Options OverDesktop(SceneWindow::Options options) {
     // Nothing interrupts the user's desktop: a picture that cannot be read is left out quietly.
     options.reportFailures = false;
     if (options.presentIntervalMs == 0) {
-        options.presentIntervalMs = LayerWindow::kPresentIntervalMs;
+        options.presentIntervalMs = OverlayPresentIntervalMs();
     }
     return options;
 }

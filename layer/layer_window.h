@@ -11,13 +11,9 @@
 class LayerWindow : public SceneWindow {
     Q_OBJECT
   public:
-    // The least time between two presents. Every present of a see-through window has the
-    // compositing manager compose what lies beneath it again, which costs the X server far more
-    // than the scene itself: 25 presents a second (the snow still falls 100 frames a second)
-    // cost half of 60, at 1920x1080 under picom.
-    static constexpr int kPresentIntervalMs = 40;
-
-    // options.overDesktop is set here, and the present interval where none is given.
+    // options.overDesktop is set here, and the present interval where none is given: the
+    // system's for such a window (OverlayPresentIntervalMs). The snow still falls 100 frames a
+    // second.
     LayerWindow(Options options, GroundPictures& grounds, RandomSource& random);
 
     // The tops on this window's screen as last read (device pixels of the desktop).

@@ -16,3 +16,9 @@ int MakeOverlayWindow(QWidget& window);
 // alpha are opaque without one), rather than on its own (Windows' windows keyed on black, which
 // show what is beneath with or without DWM, under Wine too).
 bool OverlayNeedsCompositor();
+
+// The least time between two presents of such a window, in ms. On X11 every present has the
+// compositing manager compose what lies beneath the changed boxes again, work the X server does
+// for picom: 25 presents a second (40 ms) cost half of 60. Under Wine the black key becomes the
+// X window's shape, made again from every pixel of the window at each present.
+int OverlayPresentIntervalMs();

@@ -86,3 +86,7 @@ int MakeOverlayWindow(QWidget& window) {
 bool OverlayNeedsCompositor() {
     return false;
 }
+
+int OverlayPresentIntervalMs() {
+    return 60;
+}

@@ -178,3 +178,7 @@ int MakeOverlayWindow(QWidget& window) {
 bool OverlayNeedsCompositor() {
     return true;
 }
+
+int OverlayPresentIntervalMs() {
+    return 40;
+}
