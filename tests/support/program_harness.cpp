@@ -137,6 +137,9 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
         env.removeIf([&name](const QString& other) { return other.startsWith(name); });
     }
     env << extraEnvironment;
+    if (asNobody_) {
+        ReachLeakSuppressions(env);
+    }
     process_->setEnvironment(env);
     const QString exe = dir_.filePath(ProgramFileName());
     if (!WindowsAppFolder().isEmpty()) {
@@ -166,6 +169,24 @@ bool ProgramUnderTest::Start(bool waitForWindow, const QStringList& extraEnviron
         return false;
     }
     return !waitForWindow || WaitForWindow(QStringLiteral("Snow"), 20000);
+}
+
+void ProgramUnderTest::ReachLeakSuppressions(QStringList& env) const {
+    // The checkout may lie where only its owner may enter (a clone in a folder that mktemp -d
+    // made): the program run as nobody reads a copy in its own runtime folder, or the sanitizer
+    // fails for want of its file.
+    static const QRegularExpression file(QStringLiteral("suppressions=([^:]+)"));
+    for (QString& line : env) {
+        if (!line.startsWith(QLatin1String("LSAN_OPTIONS="))) {
+            continue;
+        }
+        const QRegularExpressionMatch match = file.match(line);
+        const QString copy = runtime_.filePath(QStringLiteral("lsan.supp"));
+        if (match.hasMatch() && (QFile::exists(copy) || QFile::copy(match.captured(1), copy))) {
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+            line.replace(match.capturedStart(1), match.capturedLength(1), copy);
+        }
+    }
 }
 
 int ProgramUnderTest::RunAgain(const QStringList& arguments, int msecs, QString* errors) const {

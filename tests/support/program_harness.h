@@ -124,6 +124,8 @@ class ProgramUnderTest {
 
   private:
     static bool Xdotool(const QStringList& args);
+    // Points the leak checker's suppressions at a copy the program run as nobody can read.
+    void ReachLeakSuppressions(QStringList& env) const;
     QTemporaryDir dir_;
     QTemporaryDir runtime_;
     std::unique_ptr<QProcess> process_;
