@@ -126,6 +126,18 @@ foreach(variant IN ITEMS "" _picom)
 endforeach()
 set_property(TEST tst_windows_desktop_layer_picom APPEND PROPERTY ENVIRONMENT DRIFTMERE_PICOM=1)
 
+# The show and the layer on two monitors side by side, Xinerama's heads that Wine 8 takes for
+# monitors: a window over each, snow on both, the menu bar on the first, and --quit ending each.
+add_executable(tst_windows_two_monitors tst_windows_two_monitors.cpp support/x11_desktop.h)
+target_link_libraries(tst_windows_two_monitors PRIVATE driftmere_program_harness
+                      driftmere_overlay Qt6::Widgets)
+add_test(NAME tst_windows_two_monitors
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/with_wine.sh --xinerama 800x600,800x600
+                 $<TARGET_FILE:tst_windows_two_monitors>)
+set_tests_properties(tst_windows_two_monitors PROPERTIES
+    FIXTURES_REQUIRED windows_build TIMEOUT 300
+    ENVIRONMENT "DRIFTMERE_WINDOWS_APP=${DRIFTMERE_WINDOWS_BUILD}/app")
+
 # What the program shows is exactly its surface, frame after frame.
 add_executable(tst_windows_presentation tst_windows_presentation.cpp)
 target_link_libraries(tst_windows_presentation PRIVATE driftmere_program_harness)
