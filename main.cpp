@@ -18,7 +18,7 @@
 
 namespace {
 // How long --quit waits for the running copy to end.
-constexpr int kQuitWaitMs = 5000;
+constexpr int kQuitWaitMs = 15000;
 
 bool HasArgument(int argc, char* argv[], const char* name) {
     for (int i = 1; i < argc; ++i) {

@@ -145,12 +145,15 @@ void TstWindowsTwoMonitors::layerCoversBothMonitors() {
         QVERIFY2(ProgramUnderTest::CountColor(s, s.rect(), 0x000000u) == 0, qPrintable(kept));
     }
     // Without a window manager Wine waits 2 s for each full-monitor window it hides to be
-    // withdrawn, which no one reports: the layer's two windows and one more take about
-    // 6 s to go, past the 5 s --quit waits, so --quit may say the layer still runs (exit 1)
-    // while it is ending. The show's two windows take about 4 s. Under openbox the waits go, but
-    // Wine then shows dark dots over the wallpaper in place of the white flakes.
+    // withdrawn, which no one reports: the layer's two windows and one more take about 6 s to
+    // go, well within the time --quit waits. Under openbox the waits go, but Wine then shows dark
+    // dots over the wallpaper in place of the white flakes.
     int quit = -1;
     QuitEnds(program, &quit);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(quit, 0);
 }
 
 QTEST_MAIN(TstWindowsTwoMonitors)
