@@ -39,6 +39,16 @@ QRect PixelsOf(const QRectF& rect) {
 }
 }  // namespace
 
+template <typename Draw>
+void Surface::PaintWithin(const QRect& reach, Draw draw) {
+    Own(reach);
+    {
+        QPainter p(&image_);
+        draw(p);
+    }
+    ClearBlackAlpha(reach);
+}
+
 void Surface::Own(const QRect& reach) {
     // Only what the painting may reach counts as changed.
     changes_.Mark(reach);
@@ -116,32 +126,24 @@ void Surface::Dot(int x, int y, uint32_t rgb) {
         return;
     }
     // A wide dot is a filled round spot of DrawWidth pixels across.
-    const QRect reach = PenReach(x, y, x, y, drawWidth_);
-    Own(reach);
-    {
-        QPainter p(&image_);
+    PaintWithin(PenReach(x, y, x, y, drawWidth_), [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor::fromRgb(rgb | 0xff000000u), drawWidth_, Qt::SolidLine, Qt::RoundCap,
                       Qt::RoundJoin));
         p.drawPoint(x, y);
-    }
-    ClearBlackAlpha(reach);
+    });
 }
 
 void Surface::Line(float x1, float y1, float x2, float y2) {
     if (!image_.isNull()) {
         const QPoint from(Round(x1), Round(y1));
         const QPoint to(Round(x2), Round(y2));
-        const QRect reach = PenReach(from.x(), from.y(), to.x(), to.y(), drawWidth_);
-        Own(reach);
-        {
-            QPainter p(&image_);
+        PaintWithin(PenReach(from.x(), from.y(), to.x(), to.y(), drawWidth_), [&](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(QPen(QColor::fromRgb(foreRgb_), drawWidth_, Qt::SolidLine, Qt::RoundCap,
                           Qt::RoundJoin));
             p.drawLine(from, to);
-        }
-        ClearBlackAlpha(reach);
+        });
     }
     currentX_ = x2;
     currentY_ = y2;
@@ -181,17 +183,13 @@ void Surface::Print(const QString& text) {
         // glyph of a fallback font, an overhang), with a pixel to spare for the rounding.
         const QRectF box = QRectF(currentX_, currentY_, fm.horizontalAdvance(text), fm.height())
                                .united(fm.boundingRect(text).translated(baseline));
-        const QRect reach = PixelsOf(box).adjusted(-1, -1, 1, 1);
-        Own(reach);
-        {
-            QPainter p(&image_);
+        PaintWithin(PixelsOf(box).adjusted(-1, -1, 1, 1), [&](QPainter& p) {
             p.setRenderHint(QPainter::TextAntialiasing, false);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setFont(font_);
             p.setPen(QColor::fromRgb(foreRgb_ | 0xff000000u));
             p.drawText(baseline, text);
-        }
-        ClearBlackAlpha(reach);
+        });
     }
     currentX_ = 0;
     currentY_ += TextHeight(text);
@@ -203,15 +201,11 @@ void Surface::PaintPicture(const QImage& picture, float x, float y, float width,
     }
     const QRectF target(x, y, width, height);
     // Its rectangle on the surface in whole pixels; the record clips it to the surface.
-    const QRect reach = PixelsOf(target);
-    Own(reach);
-    {
-        QPainter p(&image_);
+    PaintWithin(PixelsOf(target), [&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(target, picture);
-    }
-    ClearBlackAlpha(reach);
+    });
 }
 
 void Surface::ClearBlackAlpha(const QRect& reach) {

@@ -148,6 +148,10 @@ class Surface {
     // When see-through: opaque black within the rectangle becomes transparent again, after the
     // painter (which knows only opaque pixels here) has drawn there.
     void ClearBlackAlpha(const QRect& reach);
+    // Has the painter draw what it may reach within the rectangle: marks it changed first
+    // (Own), and makes its black transparent again afterwards where the surface is see-through.
+    template <typename Draw>
+    void PaintWithin(const QRect& reach, Draw draw);
     // New pixel memory of that size, holding what the old one held where both reach.
     void Remake(int width, int height);
     void Attach();
