@@ -10,7 +10,6 @@ std::unique_ptr<SceneWindow> LayerScreens::MakeWindow(QObject* screen, GroundPic
     SceneWindow::Options options = OptionsFor(screen);
     options.ground = groundShown_;
     if (surfaces_ != nullptr) {
-        options.ownSurface = true;
         options.presentIntervalMs = LayerSurfaces::kPresentIntervalMs;
         options.presentPath = surfaces_->PathFor(qobject_cast<QScreen*>(screen));
     }

@@ -26,7 +26,7 @@ SceneWindow::SceneWindow(const Options& options, GroundPictures& grounds, Random
       groundShown_(options.ground),
       presentIntervalMs_(options.presentIntervalMs),
       presentPath_(options.presentPath),
-      ownSurface_(options.ownSurface) {
+      ownSurface_(static_cast<bool>(options.presentPath)) {
     setObjectName(QStringLiteral("sceneWindow"));
     setWindowTitle(QStringLiteral("Snow"));
     setWindowIcon(assets::ProgramIcon());

@@ -47,11 +47,9 @@ class SceneWindow : public QWidget, public ScenePort {
         bool ground = true;
         // The least time between two presents; 0: the display's refresh interval.
         int presentIntervalMs = 0;
-        // The way to the screen, where it is not the platform's own.
+        // The way to the screen, where it is not the platform's own: a surface of that way's
+        // own (a Wayland layer surface), not this window, which is then never shown.
         Presenter::PathMaker presentPath;
-        // The scene reaches the screen through a surface of that way's own (a Wayland layer
-        // surface), not through this window, which is then never shown.
-        bool ownSurface = false;
     };
 
     // The ground picture that invites the user to draw with the mouse.
