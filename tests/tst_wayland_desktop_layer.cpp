@@ -27,16 +27,6 @@ const QRect kSky(0, 0, 640, 200);
 constexpr int kSnowMs = 40000;
 constexpr int kPromptMs = 1000;
 
-double Share(const QImage& image, const QRect& area, QRgb colour) {
-    return double(ProgramUnderTest::CountColor(image, area, colour)) /
-           double(area.width() * area.height());
-}
-
-// The row just above the window's top edge, less its corners.
-QRect RowAbove(const QRect& window) {
-    return QRect(window.left() + 4, window.top() - 1, window.width() - 8, 1);
-}
-
 // A plain window of one colour that says when it is clicked.
 class PlainWindow : public QRasterWindow {
   protected:
@@ -136,8 +126,8 @@ void TstWaylandDesktopLayer::showsTheDesktopThrough() {
              qPrintable(program_->Errors()));
     const QImage s = Shot(evidence, QStringLiteral("through"), &note);
     const QRect inside = kWindowPlace.adjusted(10, 10, -10, -10);
-    QVERIFY2(Share(s, kSky, kWallpaper) > 0.97, qPrintable(note));
-    QVERIFY2(Share(s, inside, kWindowColour) > 0.97, qPrintable(note));
+    QVERIFY2(ProgramUnderTest::ColorShare(s, kSky, kWallpaper) > 0.97, qPrintable(note));
+    QVERIFY2(ProgramUnderTest::ColorShare(s, inside, kWindowColour) > 0.97, qPrintable(note));
     QVERIFY2(ProgramUnderTest::CountColor(s, s.rect(), 0x000000u) == 0, qPrintable(note));
     // The program's own window is never one of the desktop's.
     QCOMPARE(session_->FindView(QStringLiteral("Snow")).pid, 0);
@@ -147,7 +137,7 @@ void TstWaylandDesktopLayer::snowSettlesOnTheBottomAndTheWindowTop() {
     Evidence evidence;
     QString note;
     const QRect bottom(0, kOutput.height() - 1, kOutput.width(), 1);
-    const QRect top = RowAbove(WindowPlace());
+    const QRect top = ProgramUnderTest::RowAbove(WindowPlace());
     QImage last;
     const bool settled = QTest::qWaitFor(
         [&] {
@@ -187,7 +177,7 @@ void TstWaylandDesktopLayer::clickReachesTheWindowBeneath() {
 
 void TstWaylandDesktopLayer::movedWindowLeavesNoSnowInTheAir() {
     Evidence evidence;
-    const QRect old = RowAbove(WindowPlace());
+    const QRect old = ProgramUnderTest::RowAbove(WindowPlace());
     QVERIFY(ProgramUnderTest::CountColor(session_->Screenshot(), old, kWhite) >= 8);
     QVERIFY2(session_->Command({QStringLiteral("[title=\"%1\"]").arg(kWindowTitle),
                                 QStringLiteral("move position 200 340")}),
@@ -244,7 +234,7 @@ void TstWaylandDesktopLayer::addedOutputGetsItsOwnLayer() {
         20000);
     evidence.Keep(last, QStringLiteral("added_output"));
     QVERIFY2(falling, qPrintable(program_->Errors()));
-    QVERIFY(Share(last, last.rect(), kWallpaper) > 0.97);
+    QVERIFY(ProgramUnderTest::ColorShare(last, last.rect(), kWallpaper) > 0.97);
     QCOMPARE(ProgramUnderTest::CountColor(last, last.rect(), 0x000000u), 0);
 }
 

@@ -138,7 +138,7 @@ void TstWindowsDesktopLayer::snowSettlesOnTheBottomAndTheWindowTop() {
     QVERIFY(program_);
     const QRect bottom(0, kScreen.bottom(), kScreen.width(), 1);
     // The row just above the window, over its width less the corners.
-    const QRect top(kWindow.left() + 4, kWindow.top() - 1, kWindow.width() - 8, 1);
+    const QRect top = ProgramUnderTest::RowAbove(kWindow);
     int onBottom = 0;
     int onTop = 0;
     const bool settled = ProgramUnderTest::ScreenBecomes(

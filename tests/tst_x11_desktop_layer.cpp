@@ -23,11 +23,6 @@ constexpr int kPromptMs = 1000;
 // Snow takes its time to pile up.
 constexpr int kSnowMs = 40000;
 
-// The row just above the frame's top edge, over its width less the corners.
-QRect RowAbove(const QRect& frame) {
-    return QRect(frame.left() + 4, frame.top() - 1, frame.width() - 8, 1);
-}
-
 using Window = x11_desktop::PlainWindow;
 using x11_desktop::StartPicom;
 using x11_desktop::StopPicom;
@@ -115,7 +110,7 @@ void TstX11DesktopLayer::showsTheDesktopThrough() {
 void TstX11DesktopLayer::snowSettlesOnTheBottomAndTheWindowTop() {
     QVERIFY(program_);
     const QRect bottom(0, 599, 800, 1);
-    const QRect top = RowAbove(window_->frameGeometry());
+    const QRect top = ProgramUnderTest::RowAbove(window_->frameGeometry());
     QVERIFY2(ProgramUnderTest::ScreenBecomes(
                  [&](const QImage& s) {
                      return ProgramUnderTest::CountColor(s, bottom, kWhite) >= 20 &&
@@ -137,7 +132,7 @@ void TstX11DesktopLayer::clickReachesTheWindowBeneath() {
 
 void TstX11DesktopLayer::movedWindowLeavesNoSnowInTheAir() {
     QVERIFY(program_);
-    const QRect old = RowAbove(window_->frameGeometry());
+    const QRect old = ProgramUnderTest::RowAbove(window_->frameGeometry());
     QVERIFY(ProgramUnderTest::CountColor(Screen(), old, kWhite) >= 10);
     window_->move(window_->x() + 100, window_->y() + 120);
     QTRY_VERIFY(window_->geometry().top() > 400);
@@ -151,7 +146,7 @@ void TstX11DesktopLayer::movedWindowLeavesNoSnowInTheAir() {
         QTest::qWait(250);
     }
     QCOMPARE(ProgramUnderTest::StillColor(looks, air, 0xffffff), 0);
-    const QRect top = RowAbove(window_->frameGeometry());
+    const QRect top = ProgramUnderTest::RowAbove(window_->frameGeometry());
     QVERIFY2(ProgramUnderTest::ScreenBecomes(
                  [&](const QImage& s) { return ProgramUnderTest::CountColor(s, top, kWhite) >= 5; },
                  kSnowMs),

@@ -79,7 +79,7 @@ void TstX11DesktopLayerTwoScreens::snowOnBothScreensAndTheSecondOnesWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(SnowFallsOn(kSecond), 20000);
     // The window's top, in the second screen's own pixels.
     const QRect frame = window_->frameGeometry().translated(-kSecond.topLeft());
-    const QRect top(frame.left() + 4, frame.top() - 1, frame.width() - 8, 1);
+    const QRect top = ProgramUnderTest::RowAbove(frame);
     QTRY_VERIFY_WITH_TIMEOUT(ProgramUnderTest::CountColor(ScreenAt(kSecond), top, kWhite) >= 8,
                              kSnowMs);
 }

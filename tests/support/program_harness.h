@@ -104,6 +104,11 @@ class ProgramUnderTest {
     // once it shows and snow has settled on it, else *failure names the step that failed.
     static bool StrokeGathersSnow(QString* failure);
 
+    // The row just above a window's top edge (its frame's, where it has one), less two pixels
+    // at each corner: where snow that settles on the window lies.
+    static QRect RowAbove(const QRect& frame) {
+        return QRect(frame.left() + 4, frame.top() - 1, frame.width() - 8, 1);
+    }
     // Counts the pixels of the given colour in a rectangle of an image.
     static int CountColor(const QImage& image, QRect area, QRgb color);
     // Counts the pixels of the area that have that colour in every one of the pictures: snow that
